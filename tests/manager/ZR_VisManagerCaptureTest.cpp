@@ -1,6 +1,6 @@
 // Captures through the manager: a snapshot click into the gallery (what the view shows, with
-// its spacing), the gallery's limit, and Ctrl+S writing the active view's values to the next
-// free file of the capture folder with the rescale that gives back the study's values.
+// its spacing and plane), the gallery's limit, and Ctrl+S writing the active view's values to
+// the next free file of the capture folder with the rescale and window in the study's units.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -45,7 +45,7 @@ TEST_F(Capture, ASnapshotClickPutsWhatTheViewShowsIntoTheGallery) {
   EXPECT_EQ(image.m_nHeight, kPanel);
   EXPECT_TRUE(image.m_bMpr);
   EXPECT_FLOAT_EQ(image.m_fPixelSpacing, manager->PhysicalLength() / kPanel);
-  EXPECT_FALSE(image.m_bHasPosition);  // the screen's pixels name no patient plane
+  EXPECT_TRUE(image.m_bHasPosition && image.m_bHasOrientation);
   int32_t w = 0, h = 0;
   const auto shown = manager->ReadPanel(ZR_Panel::Mpr2, &w, &h, GL_BGR, GL_UNSIGNED_BYTE, 3, 1, false);
   ASSERT_NE(shown, nullptr);
@@ -68,6 +68,9 @@ TEST_F(Capture, CtrlSWritesTheStudysValuesToTheNextFreeFile) {
   const fs::path dir = ZR_TestData::ScratchDir("capture-ctrl-s");
   manager->SetCaptureDir(dir.string());
   ZR_TestData::WriteText(dir / "lmx0.dcm", "the last run's");
+  // A window in the study's units (the values run 100..433): the file names the same one,
+  // which its rescale applies to.
+  shared.GetLut().BuildGreyRamp(150, 260);
   gui.Clear();
   manager->KeyDown(ZR_Key::S, true, false, false);
   manager->KeyDown(ZR_Key::S, true, false, false);
@@ -82,6 +85,8 @@ TEST_F(Capture, CtrlSWritesTheStudysValuesToTheNextFreeFile) {
   EXPECT_DOUBLE_EQ(a.Item(0x0028, 0x1052).Value().AsNumber(),
                    volume.m_nRescaleIntercept + static_cast<double>(volume.m_fRescaleSlope) * volume.m_nSmallest);
   EXPECT_EQ(a.Item(0x0028, 0x0002).Value().AsNumber(), 1);
+  EXPECT_DOUBLE_EQ(a.Item(0x0028, 0x1050).Value().AsNumber(), 260);
+  EXPECT_DOUBLE_EQ(a.Item(0x0028, 0x1051).Value().AsNumber(), 150);
   // The two captures are instances 1 and 2 of one series of the study.
   ZR_DcmImages second;
   second.ReadFile((dir / "lmx2.dcm").string());
@@ -151,5 +156,102 @@ TEST_F(Capture, AWrittenPlaneShowsTheValuesOfThePatientPointsItNames) {
     // Half a voxel off would be 2.5 or more (the values change by 5 and 7 a millimetre).
     EXPECT_LE(worst, 1.0) << "view " << panel;
   }
+}
+}  // namespace
+
+namespace {
+// A sagittal series as above with two bright bands: the file at x = 4 mm and the image row at
+// z = -11 mm, away from the views' central planes. A screen capture of a view that crosses a
+// band shows it, whatever the window, as a run of pixels symmetric about the band: the
+// patient points its written plane names for that run must centre on the band.
+TEST_F(Capture, AScreenCaptureNamesThePlaneItsPixelsShow) {
+  constexpr int32_t kSide = 16, kFiles = 16, kBandX = 4, kBandRow = 11, kDark = 100, kBright = 2000;
+  ZR_DicomFixtures::Grey grey;
+  grey.rows = grey.columns = kSide;
+  grey.bitsStored = 12;
+  for (int32_t i = 0; i < kSide; ++i)
+    for (int32_t j = 0; j < kSide; ++j) grey.values.push_back(i == kBandRow ? kBright : kDark);
+  const std::vector<std::string> files =
+      ZR_DicomSeries::Write("capture-bands", kFiles, grey, [&](int32_t k, ZR_DcmImage& image) {
+        ZR_DicomSeries::Position(image, k, 0, 0);
+        ZR_DicomSeries::Orientation(image, {0, 1, 0, 0, 0, -1});
+        // Undo the series' per-file step; the band file is bright all over.
+        std::vector<uint16_t> values(static_cast<size_t>(kSide) * kSide);
+        for (size_t n = 0; n < values.size(); ++n)
+          values[n] = static_cast<uint16_t>(k == kBandX || n / kSide == kBandRow ? kBright : kDark);
+        image.CopyPixelBuffer(values.data(), 1, 2, kSide * 2);
+      });
+  settings.Display().showStudyDetails = false;  // no text over the bands
+  int32_t count = kFiles;
+  ASSERT_EQ(manager->LoadStudy(files, count), VR_OK);
+  ASSERT_EQ(LoadRange(0, kFiles - 1), VR_OK);
+  manager->SetImageGallery(&gallery);
+  ASSERT_TRUE(manager->ShowMprScreen());
+  manager->KeyDown(ZR_Key::X, true, false, false);  // no crosshair lines over the bands
+  manager->RedrawViews(false);
+
+  // Which coordinate a band fixes, where it lies, and which of the other two may vary along
+  // the scanned line.
+  struct Band {
+    int32_t axis;
+    double at;
+  };
+  const Band bands[] = {{0, kBandX}, {2, -kBandRow}};
+  int32_t found = 0;
+  for (int32_t panel = ZR_Panel::Mpr0; panel <= ZR_Panel::Mpr2; ++panel) {
+    ASSERT_EQ(manager->CaptureView(panel, ZR_VisManager::kToSnapshot, 0), VR_OK);
+    const ZR_Image& image = gallery.ImageAt(gallery.ImageCount() - 1);
+    ASSERT_TRUE(image.m_bHasPosition && image.m_bHasOrientation) << "view " << panel;
+    const int32_t w = image.m_nWidth, h = image.m_nHeight;
+    const double s = image.m_fPixelSpacing;
+    auto point = [&](int32_t c, int32_t r, int32_t k) {
+      return image.m_afPosition[k] + c * s * image.m_afOrientation[k] + r * s * image.m_afOrientation[3 + k];
+    };
+    // The stored picture is bottom row first.
+    auto shown = [&](int32_t c, int32_t r) { return image.m_aPixels[(static_cast<size_t>(h - 1 - r) * w + c) * 3 + 1]; };
+    for (const Band& band : bands) {
+      const int32_t other = band.axis == 0 ? 2 : 0;
+      for (int32_t direction = 0; direction < 2; ++direction) {
+        // A line of the picture along rows (direction 0) or down columns, chosen where the
+        // other band is far and inside the volume's inner voxels.
+        for (int32_t line = 0; line < (direction == 0 ? h : w); ++line) {
+          const int32_t c0 = direction == 0 ? 0 : line, r0 = direction == 0 ? line : 0;
+          const int32_t dc = direction == 0 ? 1 : 0, dr = 1 - dc;
+          const int32_t n = direction == 0 ? w : h;
+          // The band must cross the line.
+          const double first = point(c0, r0, band.axis), last = point(c0 + dc * (n - 1), r0 + dr * (n - 1), band.axis);
+          if (std::fabs(last - first) < kSide / 2.0) continue;
+          double low = 1e9, high = -1e9;
+          int32_t darkest = 255, brightest = 0;
+          bool usable = true;
+          std::vector<std::pair<double, int32_t>> samples;
+          for (int32_t m = 0; m < n && usable; ++m) {
+            const int32_t c = c0 + dc * m, r = r0 + dr * m;
+            double x[3] = {point(c, r, 0), point(c, r, 1), point(c, r, 2)};
+            const bool inner = x[0] > 1.5 && x[0] < kFiles - 2.5 && x[1] > 1.5 && x[1] < kSide - 2.5 &&
+                               x[2] < -1.5 && x[2] > -(kSide - 2.5);
+            if (!inner) continue;
+            if (std::fabs(x[other] - bands[band.axis == 0 ? 1 : 0].at) < 3) usable = false;
+            samples.push_back({x[band.axis], shown(c, r)});
+            darkest = std::min<int32_t>(darkest, shown(c, r));
+            brightest = std::max<int32_t>(brightest, shown(c, r));
+          }
+          if (!usable || brightest - darkest < 64) continue;
+          for (const auto& [at, g] : samples)
+            if (2 * g > darkest + brightest) {
+              low = std::min(low, at);
+              high = std::max(high, at);
+            }
+          ++found;
+          // A quarter-millimetre pixel: the run's ends sit within one pixel of their places.
+          EXPECT_NEAR((low + high) / 2, band.at, s) << "view " << panel << " line " << line << " dir " << direction;
+          EXPECT_LT(high - low, 2.0) << "view " << panel << " line " << line;
+          break;
+        }
+      }
+    }
+  }
+  // The x band crosses the axial and coronal views, the z band the coronal and sagittal.
+  EXPECT_GE(found, 4);
 }
 }  // namespace
