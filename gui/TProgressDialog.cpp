@@ -11,9 +11,10 @@ TProgressDialog::TProgressDialog(QWidget* mainWindow)
                               Qt::WindowStaysOnTopHint) {
   setObjectName("ProgressDialog");
   setWindowTitle("Lumetra");
-  // Modal to the main window so that its buttons and closing wait while a long operation
-  // processes events; the progress window's own buttons still work.
-  setWindowModality(Qt::WindowModal);
+  // Modal to the whole application while a long operation processes events: the main
+  // window, the gallery and the radial MIP dialog all wait (their actions would re-enter the
+  // operation); the progress window's own buttons still work.
+  setWindowModality(Qt::ApplicationModal);
   setFixedSize(450, 130);
   m_pRow = new QHBoxLayout(this);
   m_pBevel = new QFrame(this);

@@ -18,6 +18,7 @@
 #include "gui/ZR_BcImageGallery.h"
 #include "gui/ZR_BcSettings.h"
 #include "gui/ZR_BcProgressBar.h"
+#include "gui/ZR_BcRadialsGui.h"
 #include "gui/ZR_BcVolumePreviewGui.h"
 #include "gui/ZR_QtGlContext.h"
 #include "gui/ZR_QtRenderPlatform.h"

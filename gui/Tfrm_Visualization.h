@@ -43,6 +43,7 @@ class TZR_ScaledPanel;
 class ZR_BcAppGui;
 class ZR_PresetEditorGui;
 class ZR_BcProgressBar;
+class ZR_BcRadialsGui;
 class ZR_BcVolumePreviewGui;
 class ZR_QtGlContext;
 class ZR_QtRenderPlatform;
@@ -104,6 +105,7 @@ class Tfrm_Visualization : public QMainWindow {
   const ZR_Vis3DSettings* Settings() const;
   ZR_BcSettings* SettingsService() const { return m_pSettings.get(); }
   ZR_BcImageGallery* ImageGallery() const { return m_pImageGallery.get(); }
+  ZR_BcRadialsGui* RadialsGui() const { return m_pRadialsGui.get(); }
   TPaintPanel* Panel(int32_t index) const;
   ZR_Screen ScreenShown() const { return m_nScreenShown; }
   int32_t MaximisedPanel() const { return m_nMaximised; }
@@ -213,6 +215,7 @@ class Tfrm_Visualization : public QMainWindow {
   std::unique_ptr<ZR_WinSeries> m_pSeriesWriter;
   std::unique_ptr<ZR_WinMovie> m_pMovieWriter;
   std::unique_ptr<ZR_BcProgressBar> m_pProgressBar;
+  std::unique_ptr<ZR_BcRadialsGui> m_pRadialsGui;
   std::unique_ptr<ZR_BcVolumePreviewGui> m_pVolumePreviewGui;
   // The preset editor window comes with its own dialog; until then its contract has no window.
   std::unique_ptr<ZR_PresetEditorGui> m_pPresetEditorGui;

@@ -129,9 +129,12 @@ void Tfrm_Visualization::ConnectControls() {
     onClick(id, [this] {
       if (m_pManager && !Busy()) m_pManager->ResetView();
     });
-  // Undo (UndoSculpt), the region settings (OpenRegionSettings), radial series
-  // (StartRadialSeries) and the MIP threshold dialog are called from these buttons once the
-  // manager has them; "Snaps" and "Remove selected region" have no action.
+  onClick(ZR_Ctl::Btn_DoRadialMIP, [this] {
+    if (m_pManager && !Busy()) m_pManager->StartRadialSeries();
+  });
+  // Undo (UndoSculpt), the region settings (OpenRegionSettings) and the MIP threshold dialog
+  // are called from these buttons once the manager has them; "Snaps" and "Remove selected
+  // region" have no action.
   connect(m_pPages, &QTabWidget::currentChanged, this, [this](int page) {
     if (page == 0)
       On3dScreen();

@@ -16,6 +16,7 @@
 #include "gui/Tfrm_Visualization.h"
 #include "gui/ZR_BcAppGui.h"
 #include "gui/ZR_BcProgressBar.h"
+#include "gui/ZR_BcRadialsGui.h"
 #include "gui/ZR_BcVolumePreviewGui.h"
 #include "gui/ZR_QtGlContext.h"
 #include "gui/ZR_QtRenderPlatform.h"
@@ -100,6 +101,9 @@ bool Tfrm_Visualization::FormCreate() {
   m_pManager->SetVolumePreviewGui(m_pVolumePreviewGui.get());
   m_pGlContext = std::make_unique<ZR_QtGlContext>();
   m_pPlatform = std::make_unique<ZR_QtRenderPlatform>(*m_pGlContext);
+  // The radial MIP dialog draws its previews with the shared context; it is handed over at
+  // the first activation.
+  m_pRadialsGui = std::make_unique<ZR_BcRadialsGui>(*m_pGlContext, this);
   m_pManager->SetRenderPlatform(m_pPlatform.get());
   // 7. Captions and the start-up enabling.
   m_pAppGui->EnableControl(ZR_Ctl::Btn_Subset, false);
@@ -152,9 +156,15 @@ void Tfrm_Visualization::FormActivate() {
   ArrangeCurrentScreen();
   m_pManager->SetupPanelView(ZR_Panel::View3D);
   // 3. The image gallery is created here once it exists.
-  // 4. The repaint flags; the radials, curved-MPR, MIP-threshold and region-settings
+  // 4. The repaint flags and the radial MIP dialog, whose previews keep their viewport
+  // entries up to date from now on; the curved-MPR, MIP-threshold and region-settings
   // contracts are handed over here once they exist.
   m_pManager->SetRepaintFlags(m_aRepaintFlags.data());
+  if (m_pRadialsGui) {
+    m_pManager->SetRadialsGui(m_pRadialsGui.get());
+    for (TPaintPanel* preview : {m_pRadialsGui->Dialog()->StartFrame(), m_pRadialsGui->Dialog()->EndFrame()})
+      preview->SetViewportTable(m_pViewports.get());
+  }
   ScheduleRepaint();
   if (!m_aFilesAtStart.empty()) {
     std::vector<std::string> files;
@@ -198,6 +208,9 @@ void Tfrm_Visualization::FormDestroy() {
   m_pImageGallery.reset();
   m_pPresetEditorGui.reset();
   m_pProgressBar.reset();
+  // The driver goes with its dialog: nothing may reach it once the dialog is gone.
+  if (m_pManager) m_pManager->SetRadialsGui(nullptr);
+  m_pRadialsGui.reset();
   // 3. The panels in their order, then the subset preview's contract.
   for (int32_t index : {ZR_Panel::Ortho0, ZR_Panel::Ortho1, ZR_Panel::Ortho2, ZR_Panel::View3D, ZR_Panel::Mpr0,
                         ZR_Panel::Mpr1, ZR_Panel::Mpr2, ZR_Panel::Mpr3, ZR_Panel::MprView3D})

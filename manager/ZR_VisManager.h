@@ -379,6 +379,10 @@ class ZR_VisManager : public ZR_VolumeLoader, public ZR_PresetEditorHost, public
   const std::string& AppDir() const { return m_sAppDir; }
   const std::string& CaptureDir() const { return m_sCaptureDir; }
   void SetCaptureDir(const std::string& dir) { m_sCaptureDir = dir; }
+  // Snapshots, movies and series go to numbered files in the capture folder without asking
+  // for names.
+  void SetSaveToFolder(bool on);
+  bool SaveToFolder() const { return m_bSaveToFolder; }
   bool IsInitialised() const { return m_bInitialised; }
   bool IsVolumeLoaded() const { return m_oVolume.bLoaded; }
   bool IsSoftwareRendering() const { return m_oAdapter.bSoftwareRendering; }

@@ -16,6 +16,7 @@
 #include "output/ZR_Image.h"
 #include "output/ZR_ImageGallery.h"
 #include "output/ZR_ImageWriter.h"
+#include "output/ZR_Radials.h"
 
 namespace {
 bool IsMprPanel(int32_t panel) { return panel >= ZR_Panel::Mpr0 && panel <= ZR_Panel::Mpr3; }
@@ -196,4 +197,9 @@ void ZR_VisManager::StartCaptureSeries(const ZR_DicomVolume& volume) {
     m_pImageGallery->SetSourceFile(volume.m_sFileName);
   }
   if (m_pSeriesWriter) m_pSeriesWriter->SetSourceFile(volume.m_sFileName.c_str());
+}
+
+void ZR_VisManager::SetSaveToFolder(bool on) {
+  m_bSaveToFolder = on;
+  if (m_pRadials) m_pRadials->SetAskForNames(!on);
 }

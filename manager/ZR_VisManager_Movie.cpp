@@ -132,7 +132,8 @@ bool ZR_VisManager::CreateMovie(const std::string& name) {
   if (m_pProgressBar) {
     m_pProgressBar->SetMax(frames + 1);
     m_pProgressBar->SetText("Creating Movie...");
-    m_pProgressBar->Show(true);
+    // The window with "Cancel": a movie can be stopped after any frame.
+    m_pProgressBar->Show(false);
   }
   SelectQuality(0, true);
   bool written = true;
@@ -168,7 +169,7 @@ bool ZR_VisManager::CreateMovie(const std::string& name) {
   if (m_pProgressBar) {
     m_pProgressBar->Step(1);
     m_pProgressBar->SetText("Writing AVI...");
-    m_pProgressBar->Show(false);
+    m_pProgressBar->Close();
   }
   m_oRun.bMovieRecording = false;
   m_oRun.bBusy = false;

@@ -126,7 +126,8 @@ int32_t ZR_VisManager::RenderRadials(int32_t kind, const ZR_RadialsSettings& set
       if (m_pProgressBar) {
         m_pProgressBar->SetMax(frames);
         m_pProgressBar->SetText("Creating MIP Radials...");
-        m_pProgressBar->Show(true);
+        // The window with "Cancel": a series can be stopped after any frame.
+        m_pProgressBar->Show(false);
       }
       SelectQuality(0, true);
     }
@@ -179,7 +180,7 @@ int32_t ZR_VisManager::RenderRadials(int32_t kind, const ZR_RadialsSettings& set
         }
       }
       if (m_pSeriesWriter) m_pSeriesWriter->ClearImages();
-      if (m_pProgressBar) m_pProgressBar->Show(false);
+      if (m_pProgressBar) m_pProgressBar->Close();
       if (cancelled && result == VR_OK) result = VR_WRITE_FAILED;
     }
     if (m_pRadialsGui) m_pRadialsGui->SetVisible(true);

@@ -241,7 +241,7 @@ int32_t ZR_VisManager::RenderMprSeries(int32_t panel, int32_t action, const ZR_S
   }
   if (capture) {
     m_pSeriesWriter->ClearImages();
-    if (m_pProgressBar) m_pProgressBar->Show(false);
+    if (m_pProgressBar) m_pProgressBar->Close();
     m_oRun.bMultiCutSeries = false;
     m_oRun.bBusy = false;
     RedrawViews(false);

@@ -141,6 +141,25 @@ TEST_F(Movie, CancelAndAFailedFrameLeaveNoMovieAndNoRecordingLeavesNoFile) {
   }
 }
 
+TEST_F(Movie, SavedToTheCaptureFolderEachMovieTakesTheNextNumberWithItsTextBeside) {
+  LoadCube();
+  manager->SetCaptureDir(dir.string());
+  manager->SetSaveToFolder(true);
+  for (int32_t n = 0; n < 2; ++n) {
+    movie.calls.clear();
+    manager->ToggleMovie(true, "");
+    Drag({{20, 20}, {40, 20}});
+    // No name is asked for: the folder names the movie.
+    manager->ToggleMovie(false, "");
+    const std::string stem = "lmx-movie" + std::to_string(n);
+    ASSERT_FALSE(movie.calls.empty());
+    EXPECT_EQ(movie.calls.front().rfind("Open " + (dir / (stem + ".avi")).string() + " ", 0), 0u) << movie.calls.front();
+    EXPECT_EQ(movie.calls.back(), "Close");
+    const std::string text = ZR_TestData::ReadText(dir / (stem + ".txt"));
+    EXPECT_EQ(text.rfind("Patient Name: ", 0), 0u) << stem << ": " << text;
+  }
+}
+
 TEST(MovieText, TheTextFileBesideAMovieNeverTakesTheMoviesOwnName) {
   const std::pair<const char*, const char*> cases[] = {
       {"/d/clip.avi", "/d/clip.txt"}, {"/d/clip.txt", "/d/clip.txt.txt"}, {"/d/clip", ""}, {"clip.AVI", "clip.txt"}};
