@@ -107,7 +107,7 @@ int32_t ZR_VisManager::RenderRadials(int32_t kind, const ZR_RadialsSettings& set
     RedrawPanel(panel);
   } else {
     bool opened = false;
-    std::string base;
+    std::string base, movieName;
     int32_t mode = request ? request->nWriteMode : ZR_ImageWriter::kDicomRgb;
     if (capture) {
       if (movie && m_pMovie && m_pViewports) {
@@ -115,7 +115,13 @@ int32_t ZR_VisManager::RenderRadials(int32_t kind, const ZR_RadialsSettings& set
         const int32_t height = m_pViewports->Height(ZR_Panel::View3D) / 4 * 4;
         m_nMovieWidth = width;
         m_nMovieHeight = height;
-        opened = request && !request->sFileName.empty() && m_pMovie->Open(request->sFileName, width, height, 24);
+        // Without a name (the capture folder's switch) the movie is numbered there as a
+        // recorded one is: an empty name would only make the writer fail.
+        std::string name = request ? request->sFileName : std::string();
+        if (kind == kRadialSaveAll && (m_bSaveToFolder || name.empty()))
+          name = (std::filesystem::path(m_sCaptureDir) / ("lmx-movie" + std::to_string(m_nMovieCount++) + ".avi")).string();
+        movieName = name;
+        opened = !name.empty() && m_pMovie->Open(name, width, height, 24);
         if (!opened) {
           m_pMovie->Close();
           m_pAppGui->ShowMessage("Unable to Initialize AVI stream, Save Failed");
@@ -162,7 +168,7 @@ int32_t ZR_VisManager::RenderRadials(int32_t kind, const ZR_RadialsSettings& set
             m_pMovie->Abandon();
         }
         if (opened && !written) {
-          m_pAppGui->ShowMessage("Unable to write the movie " + request->sFileName + ": a frame could not be written.");
+          m_pAppGui->ShowMessage("Unable to write the movie " + movieName + ": a frame could not be written.");
           result = VR_WRITE_FAILED;
         }
       } else if (kind == kRadialSaveAll && m_pSeriesWriter && !cancelled) {

@@ -95,6 +95,13 @@ TEST_F(Radials, ARadialMovieAndARecordedMovieAreWholeAviFiles) {
   const ZR_SaveInfo request{(dir / "radial.avi").string(), 2};
   ASSERT_EQ(manager->RenderRadials(ZR_VisManager::kRadialSaveAll, s, &request), VR_OK) << movie.LastError();
   ASSERT_TRUE(fs::exists(dir / "radial.avi"));
+  // With the capture folder's switch no name is asked for: the movie is numbered there.
+  manager->SetCaptureDir(dir.string());
+  manager->SetSaveToFolder(true);
+  const ZR_SaveInfo unnamed;
+  ASSERT_EQ(manager->RenderRadials(ZR_VisManager::kRadialSaveAll, s, &unnamed), VR_OK) << movie.LastError();
+  EXPECT_TRUE(fs::exists(dir / "lmx-movie0.avi"));
+  manager->SetSaveToFolder(false);
 
   manager->ToggleMovie(true, "");
   for (int32_t k = 0; k < 3; ++k) {
@@ -107,7 +114,7 @@ TEST_F(Radials, ARadialMovieAndARecordedMovieAreWholeAviFiles) {
   EXPECT_TRUE(fs::exists(dir / "turn.txt"));
 
   LMX_REQUIRE_TOOL("ffprobe");
-  for (const auto& [name, frames] : {std::pair{"radial.avi", 5}, std::pair{"turn.avi", 3}}) {
+  for (const auto& [name, frames] : {std::pair{"radial.avi", 5}, std::pair{"lmx-movie0.avi", 5}, std::pair{"turn.avi", 3}}) {
     const auto r = ZR_ExternalTool::Execute("ffprobe -v error -count_frames -show_entries stream=nb_read_frames,codec_tag_string "
                                             "-of default=noprint_wrappers=1 '" + (dir / name).string() + "'");
     EXPECT_NE(r.output.find("nb_read_frames=" + std::to_string(frames)), std::string::npos) << name << ": " << r.output;
