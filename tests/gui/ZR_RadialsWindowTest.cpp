@@ -123,7 +123,12 @@ TEST_F(RadialsWindow, OpensFromMipPreviewsBothEndsAndSavesPicturesAndMovies) {
   ASSERT_FALSE(end.rgb.empty());
   EXPECT_EQ(start.width, TVclRadMipDialog::kPreviewSide * dialog->devicePixelRatio());
   EXPECT_GT(Mean(start), 5.0) << "the start preview shows nothing";
-  EXPECT_LT(Difference(start, end, true), 0.25 * Mean(start));
+  // The head is nearly symmetric, so the mirror must match far better than the picture as it is.
+  const double mirrored = Difference(start, end, true), unmirrored = Difference(start, end, false);
+  EXPECT_LT(mirrored, 1.0);
+  EXPECT_LT(mirrored, 0.5 * unmirrored);
+  // What the window looks like, for whoever reads the test's output.
+  dialog->grab().save(QString::fromStdString((out / "dialog.png").string()));
 
   // Pictures: JPEG under "r.jpg" gives r0.jpg .. r3.jpg, each a picture djpeg decodes.
   gui->askSeriesName = [&](std::string* name, int32_t* mode) {
