@@ -100,8 +100,12 @@ bool Tfrm_Visualization::event(QEvent* event) {
       case ZR_UserEvent::RepaintPanel:
         if (m_bActivated && m_pManager) m_pManager->Repaint(message->Parameter());
         return true;
+      case ZR_UserEvent::MipThresholdChanged:
+        // The dialog's change (0) or its OK (1).
+        if (m_bActivated && m_pManager) m_pManager->MipThresholdChanged(message->Parameter() != 0);
+        return true;
       default:
-        return true;  // the MIP-threshold message and the ignored ones
+        return true;  // the ignored ones
     }
   }
   return QMainWindow::event(event);

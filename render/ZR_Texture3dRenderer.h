@@ -90,6 +90,7 @@ class ZR_Texture3dRenderer : public ZR_VolumeRenderer {
   int32_t LastSliceCount() const { return m_nLastSliceCount; }
   uint32_t VolumeTexture() const { return m_aTextures[m_bReduced ? 1 : 0]; }
   uint32_t FullTexture() const { return m_aTextures[0]; }
+  uint32_t ReducedTexture() const { return m_aTextures[1]; }
   uint32_t LutTexture() const { return m_nLutTexture; }
   const int32_t* TextureDimensions() const { return m_aTextureDimensions; }
   float ZPadded() const { return m_fZPadded; }

@@ -1,5 +1,11 @@
 #include "tests/support/ZR_RecordingMipThresholdDialog.h"
 
+#include <algorithm>
+
+bool ZR_RecordingMipThresholdDialog::Has(const std::string& call) const {
+  return std::find(calls.begin(), calls.end(), call) != calls.end();
+}
+
 ZR_MipThresholdRecord* ZR_RecordingMipThresholdDialog::GetRecord() {
   calls.push_back("GetRecord");
   return &record;

@@ -10,6 +10,7 @@
 class ZR_RecordingMipThresholdDialog : public ZR_MipThresholdDialog {
  public:
   std::vector<std::string> calls;
+  bool Has(const std::string& call) const;
   ZR_MipThresholdRecord record;
   bool visible = false;
 

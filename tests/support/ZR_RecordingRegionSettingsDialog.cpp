@@ -1,5 +1,11 @@
 #include "tests/support/ZR_RecordingRegionSettingsDialog.h"
 
+#include <algorithm>
+
+bool ZR_RecordingRegionSettingsDialog::Has(const std::string& call) const {
+  return std::find(calls.begin(), calls.end(), call) != calls.end();
+}
+
 ZR_RegionSettingsRecord* ZR_RecordingRegionSettingsDialog::GetRecord() {
   calls.push_back("GetRecord");
   return &record;

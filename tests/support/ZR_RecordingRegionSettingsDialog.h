@@ -11,6 +11,7 @@
 class ZR_RecordingRegionSettingsDialog : public ZR_RegionSettingsDialog {
  public:
   std::vector<std::string> calls;
+  bool Has(const std::string& call) const;
   ZR_RegionSettingsRecord record;
   bool answer = true;
   bool accepted = false;
