@@ -21,6 +21,8 @@
 #include "gui/ZR_BcVolumePreviewGui.h"
 #include "gui/ZR_QtGlContext.h"
 #include "gui/ZR_QtRenderPlatform.h"
+#include "gui/ZR_BcMipThresholdDialog.h"
+#include "gui/ZR_BcRegionSettingsDialog.h"
 #include "gui/ZR_UserEvent.h"
 #include "presets/ZR_PresetEditorGui.h"
 #include "settings/ZR_Vis3DSettings.h"
