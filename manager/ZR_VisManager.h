@@ -532,8 +532,8 @@ class ZR_VisManager : public ZR_VolumeLoader, public ZR_PresetEditorHost, public
 
   // --- Operations of tools whose subsystems come later -------------------------------------------
   // Each is called where the dispatch needs it and does nothing until its subsystem fills it
-  // in (curved MPR, region of interest, movie; the measurements' are in
-  // ZR_VisManager_Measure.cpp). The snapshot click is virtual too, so that tests can see it
+  // in (curved MPR; the region outline's are in ZR_VisManager_Roi.cpp, the measurements' in
+  // ZR_VisManager_Measure.cpp, the movie's in ZR_VisManager_Movie.cpp). The snapshot click is virtual too, so that tests can see it
   // dispatched.
   // A click in snapshot mode: the view to the gallery.
   virtual void CaptureView(int32_t panel);

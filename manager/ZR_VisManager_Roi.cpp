@@ -140,6 +140,8 @@ void ZR_VisManager::UndoSculpt() {
       UseCopy(false);
     }
   }
+  // The views that sample the raw slices draw them anew too.
+  m_oSoftwareRenderer.Invalidate();
   SelectQuality(0, true);
   RedrawPanel(ZR_Panel::View3D);
   RedrawViews(false);
