@@ -40,6 +40,7 @@
 #include "gui/TZR_PictureBox.h"
 #include "gui/ZR_BcImageGallery.h"
 #include "gui/ZR_BcMipThresholdDialog.h"
+#include "gui/ZR_BcRegionSettingsDialog.h"
 #include "gui/ZR_BcSettings.h"
 #include "gui/TProgressDialog.h"
 #include "gui/TfrmDirSelect.h"
@@ -395,6 +396,18 @@ TEST_F(Application, ImportsARealSeriesShowsBothScreensAndAsksBeforeItExits) {
   Find<QAbstractButton>("sbtn_3D")->click();
   Find<QAbstractButton>("Sbtn_CVR")->click();
   EXPECT_EQ(manager->RenderMode(), ZR_RenderMode::Colour);
+
+  // The region settings from their button: what OK takes is the settings' and offered for
+  // saving.
+  TZR_VclRegionSettingsDialog* region = window->RegionSettingsDialog()->Form();
+  QTimer::singleShot(0, region, [region] {
+    region->Slider(2)->setValue(-20);
+    region->OkButton()->click();
+  });
+  Find<QAbstractButton>("Btn_RegionSelectSettings")->click();
+  EXPECT_EQ(window->Settings()->Region().minIntensity, -20);
+  EXPECT_EQ(window->Settings()->Region().maxDifferenceFromSeed, 1000);
+  EXPECT_TRUE(window->SettingsService()->IsChanged());
 
   // A multi-MPR series from its buttons: a cancelled save dialog writes nothing; a name with
   // the type's extension names the numbered files.
