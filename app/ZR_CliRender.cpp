@@ -1,6 +1,10 @@
 #include "app/ZR_CliRender.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
@@ -11,13 +15,15 @@
 
 namespace {
 const char kUsage[] =
-    "usage: lumetra-cli render DIR --out FILE.png [--mode colour|grey|mip] [--shading] [--size N]\n"
-    "                          [--first I --last J] [--timings]\n"
+    "usage: lumetra-cli render DIR --out FILE.png [--mode colour|grey|mip [--mip-threshold VALUE]] [--shading]\n"
+    "                          [--size N] [--first I --last J] [--timings]\n"
     "                          [--voi [CX,CY,CZ,SX,SY,SZ]]\n"
     "                          [--cut-view [--orientation L|R|A|P|I|S] [--rotate-x DEG] [--rotate-y DEG] [--offset MM]]\n"
     "  --voi: the volume of interest, centre and size in voxels (the centre from the first voxel\n"
     "         corner); without values the central half of the volume\n"
-    "  --cut-view: the 3D view cut by the plane of the active MPR view, set up as lumetra-cli mpr does\n";
+    "  --cut-view: the 3D view cut by the plane of the active MPR view, set up as lumetra-cli mpr does\n"
+    "  --mip-threshold: with --mode mip, voxels at or above VALUE (the study's units, held to its\n"
+    "         range) take no part in the projection\n";
 
 struct Options {
   ZR_CliViewer::Options common{"", "", ZR_CliRender::kDefaultSize};
@@ -29,7 +35,20 @@ struct Options {
   float voiValues[6] = {0, 0, 0, 0, 0, 0};
   bool cutView = false;
   ZR_CliViewer::PlaneOptions plane;
+  bool mipThreshold = false;
+  int32_t mipThresholdValue = 0;
 };
+
+// A whole number that fits 32 bits, and nothing after it.
+bool WholeNumber(const std::string& text, int32_t& value) {
+  if (text.empty()) return false;
+  char* end = nullptr;
+  errno = 0;
+  const long long parsed = std::strtoll(text.c_str(), &end, 10);
+  if (errno != 0 || *end != '\0' || parsed < INT32_MIN || parsed > INT32_MAX) return false;
+  value = static_cast<int32_t>(parsed);
+  return true;
+}
 
 // Six comma-separated numbers: centre, then size (each size positive).
 bool VoiValues(const std::string& text, float values[6]) {
@@ -69,12 +88,17 @@ bool Parse(const std::vector<std::string>& args, Options& o) {
       }
     } else if (a == "--cut-view") {
       o.cutView = true;
+    } else if (a == "--mip-threshold" && i + 1 < args.size()) {
+      if (!WholeNumber(args[++i], o.mipThresholdValue)) return false;
+      o.mipThreshold = true;
     } else if (ZR_CliViewer::TakePlane(args, i, o.plane) <= 0) {
       return false;
     }
   }
   // The plane options say where the cut goes: alone they would do nothing.
   if (o.plane.given && !o.cutView) return false;
+  // The threshold acts on the MIP only.
+  if (o.mipThreshold && o.mode != 2) return false;
   return ZR_CliViewer::Complete(o.common);
 }
 
@@ -128,6 +152,15 @@ int ZR_CliRender::Run(const std::vector<std::string>& args) {
   } else {
     manager.SetShading(false, false);
   }
+  if (o.mipThreshold) {
+    // Held to the study's values, as the threshold window holds what is typed.
+    const ZR_Lut& lut = manager.Shared().GetLut();
+    const auto low = static_cast<int32_t>(std::lround(lut.IndexToValue(0)));
+    const auto high = static_cast<int32_t>(std::lround(lut.IndexToValue(static_cast<float>(lut.IndexScale()))));
+    o.mipThresholdValue = std::clamp(o.mipThresholdValue, std::min(low, high), std::max(low, high));
+    manager.EnableMipThreshold(true);
+    manager.SetMipThreshold(o.mipThresholdValue);
+  }
   manager.HoldDrawing(false);
   const int64_t framesBefore = manager.FramesDrawn();
   const auto since = std::chrono::steady_clock::now();
@@ -150,6 +183,9 @@ int ZR_CliRender::Run(const std::vector<std::string>& args) {
     std::printf("cut: by the plane of view %d, normal (%.3f, %.3f, %.3f), kept on the normal's side\n", active, n[0],
                 n[1], n[2]);
   }
+  if (o.mipThreshold)
+    std::printf("MIP threshold: %d (table entry %d and up removed)\n", o.mipThresholdValue,
+                manager.MipThresholdIndex());
   if (o.timings)
     std::printf("timings: read %.3f s, volume and upload %.3f s, frame %.3f s (%lld 3D frame drawn, read back "
                 "included)\n",

@@ -3,7 +3,10 @@
 // into the texture renderer's upload buffer, histogram, reduced copy, selection mask, transfer
 // function, texture upload, first picture), on the headless panels. Each run is a child
 // process of its own, so that its peak memory is its own; the resident memory is sampled at
-// every allocation step of the load to show which copies exist at the peak.
+// every allocation step of the load to show which copies exist at the peak. One more run keeps
+// the undo copies ("Disable Undo" off: the raw slices, their voxels and the reduced voxels once
+// more, which the restore uploads from after the upload buffers are unmapped), so that their
+// memory shows in a table of its own.
 //
 // usage: bench_load [--out FOLDER] [--data DATA_FOLDER] [--runs N]
 #include <malloc.h>
@@ -72,7 +75,7 @@ class TimedManager : public ZR_VisManager {
   void BeforeAllocation(const char* what) override { Mark(what); }
 };
 
-Result LoadOnce(const std::vector<std::string>& files, const fs::path& logDir) {
+Result LoadOnce(const std::vector<std::string>& files, const fs::path& logDir, bool undo) {
   Result r;
   ZR_HeadlessPanels panels(512);
   if (!panels.IsReady()) {
@@ -82,6 +85,7 @@ Result LoadOnce(const std::vector<std::string>& files, const fs::path& logDir) {
   ZR_ConsoleGui gui, previewGui;
   ZR_WindowlessPresetEditorGui presetGui;
   ZR_Vis3DSettings settings;
+  settings.Performance().disableUndo = !undo;
   TimedManager manager(&gui);
   manager.OpenLog(logDir.string());
   manager.SetSettingsModel(&settings);
@@ -140,7 +144,7 @@ int main(int argc, char** argv) {
   for (int i = 0; i < runs; ++i) {
     Result failed;
     failed.code = -1;
-    const Result r = ZR_BenchSeries::InChild<Result>([&] { return LoadOnce(files, logDir); }, failed);
+    const Result r = ZR_BenchSeries::InChild<Result>([&] { return LoadOnce(files, logDir, false); }, failed);
     if (r.code != 0) {
       std::printf("%-4d failed (%d: %s)\n", i + 1, r.code, ZR_Result::DisplayText(r.code).c_str());
       return 1;
@@ -157,5 +161,22 @@ int main(int argc, char** argv) {
                 best.step[i].rssMiB / rawMiB);
   std::printf("%-30s %10s %10.1f %9.2f\n", "peak", "", best.peakMiB, best.peakMiB / rawMiB);
   std::printf("%-30s %10s %10.1f %9.2f\n", "after the load", "", best.afterMiB, best.afterMiB / rawMiB);
+
+  Result failed;
+  failed.code = -1;
+  const Result undo = ZR_BenchSeries::InChild<Result>([&] { return LoadOnce(files, logDir, true); }, failed);
+  if (undo.code != 0) {
+    std::printf("with undo copies: failed (%d: %s)\n", undo.code, ZR_Result::DisplayText(undo.code).c_str());
+    return 1;
+  }
+  std::printf("\nwith the undo copies kept (\"Disable Undo\" off), resident memory as each step began:\n");
+  std::printf("%-30s %10s %10s %9s\n", "step", "at s", "RSS MiB", "x raw");
+  for (int i = 0; i < undo.steps; ++i)
+    std::printf("%-30s %10.3f %10.1f %9.2f\n", undo.step[i].name, undo.step[i].seconds, undo.step[i].rssMiB,
+                undo.step[i].rssMiB / rawMiB);
+  std::printf("%-30s %10s %10.1f %9.2f\n", "peak", "", undo.peakMiB, undo.peakMiB / rawMiB);
+  std::printf("%-30s %10s %10.1f %9.2f\n", "after the load", "", undo.afterMiB, undo.afterMiB / rawMiB);
+  std::printf("%-30s %10s %10.1f %9.2f\n", "kept for undo (after - above)", "", undo.afterMiB - best.afterMiB,
+              (undo.afterMiB - best.afterMiB) / rawMiB);
   return 0;
 }

@@ -22,6 +22,8 @@
 #include "gui/ZR_BcVolumePreviewGui.h"
 #include "gui/ZR_QtGlContext.h"
 #include "gui/ZR_QtRenderPlatform.h"
+#include "gui/ZR_BcMipThresholdDialog.h"
+#include "gui/ZR_BcRegionSettingsDialog.h"
 #include "gui/ZR_UserEvent.h"
 #include "presets/ZR_PresetEditorGui.h"
 #include "settings/ZR_Vis3DSettings.h"
@@ -101,8 +103,12 @@ bool Tfrm_Visualization::event(QEvent* event) {
       case ZR_UserEvent::RepaintPanel:
         if (m_bActivated && m_pManager) m_pManager->Repaint(message->Parameter());
         return true;
+      case ZR_UserEvent::MipThresholdChanged:
+        // The dialog's change (0) or its OK (1).
+        if (m_bActivated && m_pManager) m_pManager->MipThresholdChanged(message->Parameter() != 0);
+        return true;
       default:
-        return true;  // the MIP-threshold message and the ignored ones
+        return true;  // the ignored ones
     }
   }
   return QMainWindow::event(event);

@@ -50,6 +50,8 @@ class ZR_QtRenderPlatform;
 class ZR_Vis3DSettings;
 class ZR_BcSettings;
 class ZR_BcImageGallery;
+class ZR_BcMipThresholdDialog;
+class ZR_BcRegionSettingsDialog;
 class ZR_VisManager;
 
 class Tfrm_Visualization : public QMainWindow {
@@ -106,6 +108,8 @@ class Tfrm_Visualization : public QMainWindow {
   ZR_BcSettings* SettingsService() const { return m_pSettings.get(); }
   ZR_BcImageGallery* ImageGallery() const { return m_pImageGallery.get(); }
   ZR_BcRadialsGui* RadialsGui() const { return m_pRadialsGui.get(); }
+  ZR_BcMipThresholdDialog* MipThresholdDialog() const { return m_pMipThresholdDialog.get(); }
+  ZR_BcRegionSettingsDialog* RegionSettingsDialog() const { return m_pRegionSettingsDialog.get(); }
   TPaintPanel* Panel(int32_t index) const;
   ZR_Screen ScreenShown() const { return m_nScreenShown; }
   int32_t MaximisedPanel() const { return m_nMaximised; }
@@ -217,6 +221,8 @@ class Tfrm_Visualization : public QMainWindow {
   std::unique_ptr<ZR_BcProgressBar> m_pProgressBar;
   std::unique_ptr<ZR_BcRadialsGui> m_pRadialsGui;
   std::unique_ptr<ZR_BcVolumePreviewGui> m_pVolumePreviewGui;
+  std::unique_ptr<ZR_BcMipThresholdDialog> m_pMipThresholdDialog;
+  std::unique_ptr<ZR_BcRegionSettingsDialog> m_pRegionSettingsDialog;
   // The preset editor window comes with its own dialog; until then its contract has no window.
   std::unique_ptr<ZR_PresetEditorGui> m_pPresetEditorGui;
   std::unique_ptr<TFileBrowseDialog> m_pDataSetOpenDialog;

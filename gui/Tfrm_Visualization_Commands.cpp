@@ -25,6 +25,7 @@
 #include "gui/TZR_NumberEdit.h"
 #include "gui/TZR_RadioGroup.h"
 #include "gui/Tfrm_Visualization.h"
+#include "gui/ZR_BcMipThresholdDialog.h"
 #include "gui/ZR_BcAppGui.h"
 #include "manager/ZR_VisManager.h"
 #include "output/ZR_ImageWriter.h"
@@ -132,9 +133,16 @@ void Tfrm_Visualization::ConnectControls() {
   onClick(ZR_Ctl::Btn_DoRadialMIP, [this] {
     if (m_pManager && !Busy()) m_pManager->StartRadialSeries();
   });
-  // Undo (UndoSculpt), the region settings (OpenRegionSettings) and the MIP threshold dialog
-  // are called from these buttons once the manager has them; "Snaps" and "Remove selected
-  // region" have no action.
+  onClick(ZR_Ctl::Btn_Undo, [this] {
+    if (m_pManager && !Busy()) m_pManager->UndoSculpt();
+  });
+  onClick(ZR_Ctl::Btn_RegionSelectSettings, [this] {
+    if (m_pManager && !Busy()) m_pManager->OpenRegionSettings();
+  });
+  onClick(ZR_Ctl::Btn_MipThreshold, [this] {
+    if (m_pMipThresholdDialog && !Busy()) m_pMipThresholdDialog->Show();
+  });
+  // "Snaps" and "Remove selected region" have no action.
   connect(m_pPages, &QTabWidget::currentChanged, this, [this](int page) {
     if (page == 0)
       On3dScreen();

@@ -15,6 +15,8 @@
 #include "gui/TFileBrowseDialog.h"
 #include "gui/Tfrm_Visualization.h"
 #include "gui/ZR_BcAppGui.h"
+#include "gui/ZR_BcMipThresholdDialog.h"
+#include "gui/ZR_BcRegionSettingsDialog.h"
 #include "gui/ZR_BcProgressBar.h"
 #include "gui/ZR_BcRadialsGui.h"
 #include "gui/ZR_BcVolumePreviewGui.h"
@@ -99,6 +101,9 @@ bool Tfrm_Visualization::FormCreate() {
   m_pManager->SetProgressBar(m_pProgressBar.get());
   m_pVolumePreviewGui = std::make_unique<ZR_BcVolumePreviewGui>(this);
   m_pManager->SetVolumePreviewGui(m_pVolumePreviewGui.get());
+  // Handed to the manager at the first activation.
+  m_pMipThresholdDialog = std::make_unique<ZR_BcMipThresholdDialog>(this, this);
+  m_pRegionSettingsDialog = std::make_unique<ZR_BcRegionSettingsDialog>(this);
   m_pGlContext = std::make_unique<ZR_QtGlContext>();
   m_pPlatform = std::make_unique<ZR_QtRenderPlatform>(*m_pGlContext);
   // The radial MIP dialog draws its previews with the shared context; it is handed over at
@@ -156,15 +161,17 @@ void Tfrm_Visualization::FormActivate() {
   ArrangeCurrentScreen();
   m_pManager->SetupPanelView(ZR_Panel::View3D);
   // 3. The image gallery is created here once it exists.
-  // 4. The repaint flags and the radial MIP dialog, whose previews keep their viewport
-  // entries up to date from now on; the curved-MPR, MIP-threshold and region-settings
-  // contracts are handed over here once they exist.
+  // 4. The repaint flags, the radial MIP dialog (whose previews keep their viewport entries
+  // up to date from now on), the MIP-threshold and region-settings dialogs; the curved-MPR
+  // contract is handed over here once it exists.
   m_pManager->SetRepaintFlags(m_aRepaintFlags.data());
   if (m_pRadialsGui) {
     m_pManager->SetRadialsGui(m_pRadialsGui.get());
     for (TPaintPanel* preview : {m_pRadialsGui->Dialog()->StartFrame(), m_pRadialsGui->Dialog()->EndFrame()})
       preview->SetViewportTable(m_pViewports.get());
   }
+  m_pManager->SetMipThresholdDialog(m_pMipThresholdDialog.get());
+  m_pManager->SetRegionSettingsDialog(m_pRegionSettingsDialog.get());
   ScheduleRepaint();
   if (!m_aFilesAtStart.empty()) {
     std::vector<std::string> files;
@@ -211,6 +218,12 @@ void Tfrm_Visualization::FormDestroy() {
   // The driver goes with its dialog: nothing may reach it once the dialog is gone.
   if (m_pManager) m_pManager->SetRadialsGui(nullptr);
   m_pRadialsGui.reset();
+  if (m_pManager) {
+    m_pManager->SetMipThresholdDialog(nullptr);
+    m_pManager->SetRegionSettingsDialog(nullptr);
+  }
+  m_pMipThresholdDialog.reset();
+  m_pRegionSettingsDialog.reset();
   // 3. The panels in their order, then the subset preview's contract.
   for (int32_t index : {ZR_Panel::Ortho0, ZR_Panel::Ortho1, ZR_Panel::Ortho2, ZR_Panel::View3D, ZR_Panel::Mpr0,
                         ZR_Panel::Mpr1, ZR_Panel::Mpr2, ZR_Panel::Mpr3, ZR_Panel::MprView3D})

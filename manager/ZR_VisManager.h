@@ -20,6 +20,7 @@
 #include "manager/ZR_RunState.h"
 #include "manager/ZR_AdapterState.h"
 #include "manager/ZR_VolumeState.h"
+#include "edit3d/ZR_Roi.h"
 #include "edit3d/ZR_VoiOutline.h"
 #include "measure/ZR_Annotations.h"
 #include "measure/ZR_MeasureState.h"
@@ -54,6 +55,10 @@ class ZR_DicomVolume;
 class ZR_VolumePreview;
 class ZR_PresetEditor;
 class ZR_PresetEditorGui;
+class ZR_RegionSettingsDialog;
+class ZR_MipThresholdDialog;
+struct ZR_RegionSettingsRecord;
+struct ZR_MipThresholdRecord;
 
 // The manager loads the ranges the subset preview chooses and redraws for the preset engine.
 class ZR_VisManager : public ZR_VolumeLoader, public ZR_PresetEditorHost, public ZR_RadialsHost {
@@ -299,6 +304,33 @@ class ZR_VisManager : public ZR_VolumeLoader, public ZR_PresetEditorHost, public
   // name + ".txt" when the movie itself ends in ".txt").
   static std::string MovieTextName(const std::string& movie);
 
+  // --- Region tools and undo (ZR_VisManager_Roi.cpp) -----------------------------------------
+  // The region dialog: kept with its record, which starts as the settings model's region
+  // defaults. Null: no dialog.
+  void SetRegionSettingsDialog(ZR_RegionSettingsDialog* dialog);
+  // "Settings": the dialog shown; what it accepts becomes the settings model's region record.
+  void OpenRegionSettings();
+  // "Restore deleted region": the volume as loaded, from the undo copies, into the raw slices
+  // and both textures; nothing without region editing, with "Disable Undo" on, or without
+  // copies.
+  void UndoSculpt();
+  const ZR_Roi& Roi() const { return m_oRoi; }
+  bool RoiShown() const { return m_bRoiShown; }
+  bool RoiClosed() const { return m_bRoiClosed; }
+
+  // --- MIP threshold (ZR_VisManager_MipThreshold.cpp) ----------------------------------------
+  // The dialog, with the record it reports its choices in. Null: no dialog.
+  void SetMipThresholdDialog(ZR_MipThresholdDialog* dialog);
+  ZR_MipThresholdDialog* MipThresholdDialog() const { return m_pMipThresholdDialog; }
+  // The dialog's notification: its record applied; `final` (its OK) also hides it and redraws
+  // every view.
+  void MipThresholdChanged(bool final);
+  // The threshold in the study's rescaled units, as a table index.
+  void SetMipThreshold(int32_t value);
+  void EnableMipThreshold(bool on);
+  bool MipThresholdEnabled() const { return m_oScreen.bMipThreshold; }
+  int32_t MipThresholdIndex() const { return m_oScreen.nMipThresholdIndex; }
+
   // --- Radial series (ZR_VisManager_Radials.cpp) ---------------------------------------------
   // The dialog's contract: the manager makes the driver that keeps its parameters and takes
   // the two preview panels' surfaces as viewports 10 and 11. Null: no dialog.
@@ -504,8 +536,8 @@ class ZR_VisManager : public ZR_VolumeLoader, public ZR_PresetEditorHost, public
 
   // --- Operations of tools whose subsystems come later -------------------------------------------
   // Each is called where the dispatch needs it and does nothing until its subsystem fills it
-  // in (curved MPR, region of interest, movie; the measurements' are in
-  // ZR_VisManager_Measure.cpp). The snapshot click is virtual too, so that tests can see it
+  // in (curved MPR; the region outline's are in ZR_VisManager_Roi.cpp, the measurements' in
+  // ZR_VisManager_Measure.cpp, the movie's in ZR_VisManager_Movie.cpp). The snapshot click is virtual too, so that tests can see it
   // dispatched.
   // A click in snapshot mode: the view to the gallery.
   virtual void CaptureView(int32_t panel);
@@ -694,6 +726,22 @@ class ZR_VisManager : public ZR_VolumeLoader, public ZR_PresetEditorHost, public
   bool m_bSaveToFolder = false;  // snapshots go to files in the capture folder, not the gallery
   std::string m_sCaptureSeriesUid;
   int32_t m_nCapturesWritten = 0;
+
+  // --- Region tools (ZR_VisManager_Roi.cpp) ---
+  // A new outline: the old one goes and the next point is its first.
+  void StartRoi();
+  // The outline over panel 0, after the volume.
+  void DrawRoi();
+  // The volume's smallest and largest rescaled values to the dialogs that choose from them.
+  void SetDialogRanges(const ZR_DicomVolume& volume);
+  ZR_Roi m_oRoi;
+  bool m_bRoiShown = false;
+  bool m_bRoiClosed = false;
+  bool m_bRoiStartAnew = true;
+  ZR_RegionSettingsDialog* m_pRegionSettingsDialog = nullptr;
+  ZR_RegionSettingsRecord* m_pRegionRecord = nullptr;
+  ZR_MipThresholdDialog* m_pMipThresholdDialog = nullptr;
+  ZR_MipThresholdRecord* m_pMipThresholdRecord = nullptr;
 
   // --- Measurements (ZR_VisManager_Measure.cpp) ---
  public:

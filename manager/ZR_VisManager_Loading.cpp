@@ -175,6 +175,10 @@ void ZR_VisManager::UnloadVolume(bool forNewLoad) {
   m_oTexture3dRenderer.Release();
   m_oSoftwareRenderer.Release();
   m_oLoad.DropRegionBuffers();
+  // The outline belongs to the volume it was drawn over.
+  m_oRoi.ResetRoi();
+  m_bRoiShown = m_bRoiClosed = false;
+  m_bRoiStartAnew = true;
   m_oShared.SetMask(nullptr);
   m_oShared.SetSliceCopies(nullptr, nullptr);
   m_oVolume.aStudyLines.clear();

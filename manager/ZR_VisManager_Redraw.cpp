@@ -99,7 +99,7 @@ void ZR_VisManager::Draw3DPanel(int32_t index, float panX, float panY, float zoo
     m_oScreen.oLastFrame.aSize[0] = m_pViewports->Width(index);
     m_oScreen.oLastFrame.aSize[1] = m_pViewports->Height(index);
   }
-  // The region-of-interest outline of the 3D screen is drawn here once regions exist.
+  if (m_bRoiShown && m_oScreen.Is3d() && index == ZR_Panel::View3D) DrawRoi();
   if (ShowStudyDetails() && m_oAdapter.bLargeViewport && index == ZR_Panel::View3D) DrawStudyDetails(index);
   // The offscreen buffer has one buffer: there is nothing to swap.
   if (!m_oRun.bMovieRecording && swap && !offscreen) (void)surface->SwapBuffers();

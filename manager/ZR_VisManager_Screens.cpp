@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/ZR_VisGui.h"
+#include "core/ZR_MipThresholdDialog.h"
 #include "manager/ZR_VisManager.h"
 #include "presets/ZR_PresetEditor.h"
 
@@ -57,7 +58,8 @@ bool ZR_VisManager::ShowMprScreenNow() {
   m_oShared.SaveViewState(m_oScreen.oCutPlaneDisplay);
   // No panel is drawn while the screen changes under it.
   m_oRun.bDrawing = true;
-  // The MIP-threshold dialog is closed here once it exists.
+  // The threshold only acts on the 3D screen's MIP.
+  if (m_pMipThresholdDialog) m_pMipThresholdDialog->Close();
   m_pRenderer = &m_oTexture3dRenderer;
   m_oScreen.nStillQuality = 3;
   if (m_oMpr.bResetOnMpr) {
@@ -136,6 +138,11 @@ void ZR_VisManager::ResetViewState() {
 
 void ZR_VisManager::Set3dTool(ZR_Tool3d tool) {
   if (!IsValid(tool)) return;
+  if (tool == ZR_Tool3d::Roi) {
+    // An outline needs a volume to be drawn over; the next click starts a new one.
+    if (!m_oVolume.bLoaded) return;
+    m_bRoiStartAnew = true;
+  }
   m_oScreen.nTool3d = tool;
   // The rotate tool's cursor only means something over a volume.
   if (tool != ZR_Tool3d::Rotate || m_oVolume.bLoaded)

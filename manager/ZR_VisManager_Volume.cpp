@@ -228,8 +228,7 @@ void ZR_VisManager::PrepareTransferFunction(const ZR_DicomVolume& volume) {
     m_pPresetEditor->ResetWindows();
   }
   m_oShared.SelectLutTable(m_oScreen.IsColour());
-  // The region-settings, MIP-threshold and settings dialogs learn the value window here once
-  // they exist.
+  SetDialogRanges(volume);
 }
 
 int32_t ZR_VisManager::UnmapUploadBuffers() {

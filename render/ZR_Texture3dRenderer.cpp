@@ -195,6 +195,26 @@ bool ZR_Texture3dRenderer::BuildReducedCopy(const uint16_t* full, const int32_t 
   return true;
 }
 
+bool ZR_Texture3dRenderer::ReplaceTextureSlices(const uint16_t* const* slices, int32_t count) {
+  const ZR_GlFunctions* gl = m_oShared.Gl();
+  if (!gl || !m_bCreated || !gl->TexSubImage3DEXT || !slices || !m_bTextureLoaded) return false;
+  const int32_t* dims = m_aTextureDimensions;
+  if (dims[0] <= 0 || dims[1] <= 0 || count != dims[2]) return false;
+  for (int32_t z = 0; z < count; ++z)
+    if (!slices[z]) return false;
+  gl->TakeError();
+  gl->BindTexture(GL_TEXTURE_3D, m_aTextures[Current()]);
+  if (gl->bBufferObjects) gl->BindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
+  GLint alignment = 4;
+  gl->GetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
+  gl->PixelStorei(GL_UNPACK_ALIGNMENT, 2);
+  for (int32_t z = 0; z < count; ++z)
+    gl->TexSubImage3DEXT(GL_TEXTURE_3D, 0, 0, 0, z, dims[0], dims[1], 1, GL_LUMINANCE, GL_UNSIGNED_SHORT, slices[z]);
+  gl->PixelStorei(GL_UNPACK_ALIGNMENT, alignment);
+  m_bNeedsRender = true;
+  return gl->TakeError() == GL_NO_ERROR;
+}
+
 bool ZR_Texture3dRenderer::Load3dTexture() {
   const ZR_GlFunctions* gl = m_oShared.Gl();
   if (!gl || !m_bCreated || !gl->TexImage3DEXT) return false;

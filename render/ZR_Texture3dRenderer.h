@@ -52,6 +52,11 @@ class ZR_Texture3dRenderer : public ZR_VolumeRenderer {
                                       uint16_t* reduced, const int32_t reducedDimensions[3]) const;
   // Uploads the current buffer into the current volume texture.
   [[nodiscard]] bool Load3dTexture();
+  // Rewrites the current copy's volume texture from main memory, one slice per pointer (the
+  // texture's width x height values each; `count` must be its depth), with no upload buffer
+  // bound: how a volume is restored once the upload buffers are unmapped. False (nothing
+  // written) without a loaded texture of that depth, or when the driver refused.
+  [[nodiscard]] bool ReplaceTextureSlices(const uint16_t* const* slices, int32_t count);
   // Uploads the current table of the lookup table into the colour-table texture.
   void UploadLut();
 
@@ -85,6 +90,7 @@ class ZR_Texture3dRenderer : public ZR_VolumeRenderer {
   int32_t LastSliceCount() const { return m_nLastSliceCount; }
   uint32_t VolumeTexture() const { return m_aTextures[m_bReduced ? 1 : 0]; }
   uint32_t FullTexture() const { return m_aTextures[0]; }
+  uint32_t ReducedTexture() const { return m_aTextures[1]; }
   uint32_t LutTexture() const { return m_nLutTexture; }
   const int32_t* TextureDimensions() const { return m_aTextureDimensions; }
   float ZPadded() const { return m_fZPadded; }

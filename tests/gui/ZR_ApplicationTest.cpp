@@ -12,12 +12,14 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QAction>
 #include <QPushButton>
 #include <QTest>
 #include <QPointer>
+#include <QSlider>
 #include <QTimer>
 #include <QMenu>
 #include <QWheelEvent>
@@ -37,6 +39,8 @@
 #include "gui/TZR_NumberEdit.h"
 #include "gui/TZR_PictureBox.h"
 #include "gui/ZR_BcImageGallery.h"
+#include "gui/ZR_BcMipThresholdDialog.h"
+#include "gui/ZR_BcRegionSettingsDialog.h"
 #include "gui/ZR_BcSettings.h"
 #include "gui/TProgressDialog.h"
 #include "gui/TfrmDirSelect.h"
@@ -360,6 +364,50 @@ TEST_F(Application, ImportsARealSeriesShowsBothScreensAndAsksBeforeItExits) {
     EXPECT_EQ(gui.IsControlVisible(ZR_Ctl::Btn_MipThreshold), m.radials) << m.button;
   }
   EXPECT_EQ(manager->RenderMode(), ZR_RenderMode::Colour);
+
+  // The MIP threshold from its button: its window's changes reach the manager through the
+  // window's message; OK hides it, and the MPR screen closes it.
+  Find<QAbstractButton>("Sbtn_MIP")->click();
+  Find<QAbstractButton>("Btn_MipThreshold")->click();
+  TZR_VclMipThresholdDialog* threshold = window->MipThresholdDialog()->Form();
+  EXPECT_TRUE(threshold->isVisible());
+  EXPECT_FALSE(manager->MipThresholdEnabled());
+  threshold->EnableBox()->click();
+  Settle(50);
+  EXPECT_TRUE(manager->MipThresholdEnabled());
+  const int32_t middleIndex = manager->MipThresholdIndex();
+  threshold->Edit()->setText("-5000");  // below the study: its smallest value, the whole table
+  emit threshold->Edit()->editingFinished();
+  Settle(50);
+  EXPECT_EQ(threshold->Slider()->value(), threshold->Slider()->minimum());
+  EXPECT_EQ(manager->MipThresholdIndex(), 0);
+  EXPECT_NE(middleIndex, 0);
+  threshold->OkButton()->click();
+  Settle(50);
+  EXPECT_FALSE(threshold->isVisible());
+  EXPECT_TRUE(manager->MipThresholdEnabled());
+  threshold->EnableBox()->click();
+  Settle(50);
+  EXPECT_FALSE(manager->MipThresholdEnabled());
+  Find<QAbstractButton>("Btn_MipThreshold")->click();
+  EXPECT_TRUE(threshold->isVisible());
+  Find<QAbstractButton>("sbtn_MPR")->click();
+  EXPECT_FALSE(threshold->isVisible());
+  Find<QAbstractButton>("sbtn_3D")->click();
+  Find<QAbstractButton>("Sbtn_CVR")->click();
+  EXPECT_EQ(manager->RenderMode(), ZR_RenderMode::Colour);
+
+  // The region settings from their button: what OK takes is the settings' and offered for
+  // saving.
+  TZR_VclRegionSettingsDialog* region = window->RegionSettingsDialog()->Form();
+  QTimer::singleShot(0, region, [region] {
+    region->Slider(2)->setValue(-20);
+    region->OkButton()->click();
+  });
+  Find<QAbstractButton>("Btn_RegionSelectSettings")->click();
+  EXPECT_EQ(window->Settings()->Region().minIntensity, -20);
+  EXPECT_EQ(window->Settings()->Region().maxDifferenceFromSeed, 1000);
+  EXPECT_TRUE(window->SettingsService()->IsChanged());
 
   // A multi-MPR series from its buttons: a cancelled save dialog writes nothing; a name with
   // the type's extension names the numbered files.

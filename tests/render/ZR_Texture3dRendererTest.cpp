@@ -190,6 +190,32 @@ TEST_F(SmallScene, Load3dTextureAllocatesOnceAndReplacesInPlaceForTheSameSize) {
   EXPECT_EQ(calls.CallsTo("glTexImage3DEXT").size(), 1u);
 }
 
+// Slices written from main memory, one call each, with no upload buffer bound; a count that is
+// not the texture's depth, or a missing slice, writes nothing.
+TEST_F(SmallScene, ReplaceTextureSlicesWritesEachSliceFromMainMemoryOrNothing) {
+  std::vector<std::vector<uint16_t>> slices(4, std::vector<uint16_t>(64));
+  std::vector<const uint16_t*> pointers;
+  for (size_t z = 0; z < slices.size(); ++z) {
+    for (size_t k = 0; k < 64; ++k) slices[z][k] = static_cast<uint16_t>(1000 * z + k);
+    pointers.push_back(slices[z].data());
+  }
+  ZR_RecordingGl& calls = Record();
+  EXPECT_FALSE(scene->renderer.ReplaceTextureSlices(pointers.data(), 3));
+  const std::vector<const uint16_t*> gap = {pointers[0], nullptr, pointers[2], pointers[3]};
+  EXPECT_FALSE(scene->renderer.ReplaceTextureSlices(gap.data(), 4));
+  EXPECT_TRUE(calls.CallsTo("glTexSubImage3DEXT").empty());
+  EXPECT_TRUE(scene->renderer.ReplaceTextureSlices(pointers.data(), 4));
+  EXPECT_EQ(calls.CallsTo("glTexSubImage3DEXT").size(), 4u);
+  EXPECT_TRUE(scene->renderer.NeedsRender());
+
+  std::vector<uint16_t> back(256, 0);
+  gl->Gl().BindTexture(GL_TEXTURE_3D, scene->renderer.FullTexture());
+  gl->Gl().PixelStorei(GL_PACK_ALIGNMENT, 2);
+  gl->Gl().GetTexImage(GL_TEXTURE_3D, 0, GL_LUMINANCE, GL_UNSIGNED_SHORT, back.data());
+  gl->Gl().PixelStorei(GL_PACK_ALIGNMENT, 4);
+  for (size_t k = 0; k < back.size(); ++k) ASSERT_EQ(back[k], slices[k / 64][k % 64]) << k;
+}
+
 TEST(LoadVolume, ReportsAFailedUploadAsError11) {
   LMX_REQUIRE_GL(gl);
   ZR_RenderScene scene(*gl, 16, 16);
