@@ -214,7 +214,6 @@ class Tfrm_Visualization : public QMainWindow {
   std::unique_ptr<ZR_WinMovie> m_pMovieWriter;
   std::unique_ptr<ZR_BcProgressBar> m_pProgressBar;
   std::unique_ptr<ZR_BcVolumePreviewGui> m_pVolumePreviewGui;
-  // The preset editor window comes with its own dialog; until then its contract has no window.
   std::unique_ptr<ZR_PresetEditorGui> m_pPresetEditorGui;
   std::unique_ptr<TFileBrowseDialog> m_pDataSetOpenDialog;
   std::array<QPointer<TPaintPanel>, 9> m_apPanels{};
