@@ -6,6 +6,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -14,6 +15,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 #include <vector>
 
@@ -62,7 +64,14 @@ TEditor::TEditor(QWidget* owner) : QDialog(owner, Qt::Window | Qt::WindowStaysOn
   BuildControls();
 }
 
-TEditor::~TEditor() = default;
+TEditor::~TEditor() {
+  // The children go after this class: a box losing the focus then must not reach it.
+  for (QObject* child : findChildren<QObject*>()) disconnect(child, nullptr, this, nullptr);
+  m_pChart->onRepaint = nullptr;
+  m_pChart->onPress = nullptr;
+  m_pChart->onMove = nullptr;
+  m_pChart->onRelease = nullptr;
+}
 
 void TEditor::BuildControls() {
   auto* top = new QVBoxLayout(this);
@@ -98,7 +107,10 @@ void TEditor::BuildControls() {
       if (m_nEngineSets == 0) m_aTyped[static_cast<size_t>(control)] = true;
     });
     if (QLineEdit* line = edit->findChild<QLineEdit*>())
-      connect(line, &QLineEdit::textEdited, this, [this, control] { m_aTyped[static_cast<size_t>(control)] = true; });
+      connect(line, &QLineEdit::textEdited, this, [this, control](const QString& text) {
+        m_aTyped[static_cast<size_t>(control)] = true;
+        m_aTypedText[static_cast<size_t>(control)] = text;
+      });
     connect(edit, &TZR_NumberEdit::editingFinished, this, [this, control] { BoxFinished(control); });
     return edit;
   };
@@ -146,6 +158,7 @@ void TEditor::BuildControls() {
     auto* circle = new QPushButton(bands);
     circle->setObjectName(QString("Shape%1").arg(b + 1));
     circle->setFixedSize(20, 20);
+    circle->setAutoDefault(false);
     circle->setStyleSheet(CircleStyle(Qt::black));
     connect(circle, &QPushButton::clicked, this, [this, b] { PickColour(b); });
     m_apCircles[static_cast<size_t>(b)] = circle;
@@ -346,8 +359,20 @@ void TEditor::ChartRelease() {
 
 void TEditor::BoxFinished(int32_t control) {
   TZR_NumberEdit* edit = NumberBox(control);
-  if (!edit || !m_aTyped[static_cast<size_t>(control)]) return;
-  m_aTyped[static_cast<size_t>(control)] = false;
+  const size_t c = static_cast<size_t>(control);
+  if (!edit || !m_aTyped[c]) return;
+  m_aTyped[c] = false;
+  // The box would clamp a number beyond its limits; such a number is refused instead and the
+  // last value taken comes back.
+  const QString typed = m_aTypedText[c];
+  m_aTypedText[c].clear();
+  if (const std::optional<double> number = TZR_NumberEdit::Parse(typed);
+      number && (*number < edit->minimum() || *number > edit->maximum())) {
+    ++m_nEngineSets;
+    edit->setValue(m_aAccepted[c]);
+    --m_nEngineSets;
+    return;
+  }
   const int32_t value = static_cast<int32_t>(edit->value());
   // A value the box refused was put back: nothing new to send.
   if (value == m_aAccepted[static_cast<size_t>(control)]) return;
@@ -358,6 +383,20 @@ void TEditor::BoxFinished(int32_t control) {
     Send(ZR_PresetEvent::OpacityPercent, control - EditOpacity0, value);
   else if (control >= Edit_Width && control <= Edit_OpacityLevel)
     Send(control, value);  // the window boxes' numbers are their event kinds
+}
+
+void TEditor::keyPressEvent(QKeyEvent* event) {
+  switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      event->accept();
+      return;
+    case Qt::Key_Escape:
+      event->accept();
+      CloseWindow();
+      return;
+    default: QDialog::keyPressEvent(event);
+  }
 }
 
 void TEditor::PickColour(int32_t band) {

@@ -79,6 +79,10 @@ class TEditor : public QDialog {
   void CloseWindow();
   void OpenSubtraction();
 
+ protected:
+  // Enter finishes the box being typed into and presses no button; Escape is "Close".
+  void keyPressEvent(QKeyEvent* event) override;
+
  private:
   void BuildControls();
   void Refresh();
@@ -102,6 +106,7 @@ class TEditor : public QDialog {
   std::array<TZR_NumberEdit*, kControlCount> m_apBoxes{};
   std::array<bool, kControlCount> m_aTyped{};
   std::array<int32_t, kControlCount> m_aAccepted{};
+  std::array<QString, kControlCount> m_aTypedText{};
   std::array<QPushButton*, 5> m_apCircles{};
   QLabel* m_pPresetLabel = nullptr;
   QListWidget* m_pPresetList = nullptr;

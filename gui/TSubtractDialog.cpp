@@ -76,6 +76,11 @@ TSubtractDialog::TSubtractDialog(ZR_Subtraction& model, QWidget* owner) : QDialo
   Update();
 }
 
+TSubtractDialog::~TSubtractDialog() {
+  // The children go after this class: an edit losing the focus then must not reach it.
+  for (QObject* child : findChildren<QObject*>()) disconnect(child, nullptr, this, nullptr);
+}
+
 void TSubtractDialog::Update() {
   m_bUpdating = true;
   // The edits reach every bin; their other limits keep the start below the end.

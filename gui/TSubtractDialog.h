@@ -17,6 +17,7 @@ class TSubtractDialog : public QDialog {
   Q_OBJECT
  public:
   TSubtractDialog(ZR_Subtraction& model, QWidget* owner);
+  ~TSubtractDialog() override;
 
   // Called after every change that the editor shows.
   std::function<void()> onChanged;

@@ -57,7 +57,10 @@ TZR_VclSettingsDialog::TZR_VclSettingsDialog(ZR_Vis3DSettings* live, QWidget* ma
   m_bLoaded = true;
 }
 
-TZR_VclSettingsDialog::~TZR_VclSettingsDialog() = default;
+TZR_VclSettingsDialog::~TZR_VclSettingsDialog() {
+  // The children go after this class: an edit losing the focus then must not reach it.
+  for (QObject* child : findChildren<QObject*>()) disconnect(child, nullptr, this, nullptr);
+}
 
 void TZR_VclSettingsDialog::SetLive(ZR_Vis3DSettings* live) {
   m_pLive = live;
