@@ -13,14 +13,17 @@
 #include <vector>
 
 #include "presets/ZR_PresetEditorGui.h"
+#include "presets/ZR_WindowlessPresetEditorGui.h"
 
 class ZR_Subtraction;
 
 class THistogramChart : public QWidget {
   Q_OBJECT
  public:
-  static constexpr int kWidth = 512;
-  static constexpr int kHeight = 200;
+  // The size the command-line tool's windowless editor reports too: the same study gets the
+  // same transfer function with and without the window.
+  static constexpr int kWidth = ZR_WindowlessPresetEditorGui::kChartWidth;
+  static constexpr int kHeight = ZR_WindowlessPresetEditorGui::kChartHeight;
   static constexpr QRgb kBackground = 0x363636;
 
   explicit THistogramChart(QWidget* parent = nullptr);
