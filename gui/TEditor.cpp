@@ -171,6 +171,7 @@ void TEditor::BuildControls() {
   bandColumn->addWidget(bands);
   left->addWidget(m_pBandPanel);
   m_pBandPanel->hide();
+  left->addStretch();
 
   // The lists and the buttons.
   auto* right = new QVBoxLayout;

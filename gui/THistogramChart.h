@@ -35,6 +35,7 @@ class THistogramChart : public QWidget {
   void SetSubtraction(const ZR_Subtraction* subtraction) { m_pSubtraction = subtraction; }
   float PixelsPerBin() const { return m_fPixelsPerBin; }
   int32_t Extent() const { return static_cast<int32_t>(m_aBins.size()); }
+  const std::vector<int32_t>& Bins() const { return m_aBins; }
 
   // The overlay, set while the chart repaints (or any time: the chart then repaints).
   void SetBands(const int32_t edgeX[ZR_PresetEditorGui::kEdgeCount],

@@ -367,6 +367,22 @@ TEST_F(PresetWindow, ThresholdAndSubtractionActOnTheChartTogetherAndDefaultClear
   const uint8_t* bins = engine->BinColours();
   EXPECT_EQ(binColour(200), QColor(Qt::black));
   EXPECT_EQ(binColour(1000), QColor(bins[3000], bins[3001], bins[3002]));
+  // What the chart paints: each non-empty bin's bar at its place, black inside the range, in
+  // the table's colour outside it.
+  const QImage painted = chart->grab().toImage();
+  const float ppb = chart->PixelsPerBin();
+  int checkedInside = 0, checkedOutside = 0;
+  for (int bin = 0; bin < chart->Extent(); bin += 7) {
+    const int x0 = static_cast<int>(bin * ppb), x1 = static_cast<int>((bin + 1) * ppb);
+    // Only bars of a column of their own, clear of the overlay's lines.
+    if (x1 - x0 < 1 || chart->Bins()[static_cast<size_t>(bin)] <= 0 || x0 < 3 || x0 > chart->width() - 3) continue;
+    const QColor expected = bin >= 100 && bin <= 300 ? QColor(Qt::black)
+                                                     : QColor(bins[3 * bin], bins[3 * bin + 1], bins[3 * bin + 2]);
+    EXPECT_EQ(painted.pixelColor(x0, chart->height() - 2), expected) << "bin " << bin;
+    (bin >= 100 && bin <= 300 ? checkedInside : checkedOutside)++;
+  }
+  EXPECT_GT(checkedInside, 0);
+  EXPECT_GT(checkedOutside, 10);
   // Switching the threshold off recolours the chart; the range stays black.
   threshold->click();
   Settle(100);
