@@ -9,21 +9,26 @@
 #include <cstdlib>
 
 #include "app/ZR_CliApp.h"
+#include "app/ZR_CliPresets.h"
 #include "app/ZR_CliViewer.h"
+#include "core/ZR_SystemInfo.h"
 #include "core/ZR_Result.h"
 #include "dicom/ZR_DicomVolume.h"
+#include "presets/ZR_PresetEditor.h"
 
 namespace {
 const char kUsage[] =
     "usage: lumetra-cli render DIR --out FILE.png [--mode colour|grey|mip [--mip-threshold VALUE]] [--shading]\n"
-    "                          [--size N] [--first I --last J] [--timings]\n"
+    "                          [--size N] [--first I --last J] [--timings] [--preset NAME]\n"
     "                          [--voi [CX,CY,CZ,SX,SY,SZ]]\n"
     "                          [--cut-view [--orientation L|R|A|P|I|S] [--rotate-x DEG] [--rotate-y DEG] [--offset MM]]\n"
     "  --voi: the volume of interest, centre and size in voxels (the centre from the first voxel\n"
     "         corner); without values the central half of the volume\n"
     "  --cut-view: the 3D view cut by the plane of the active MPR view, set up as lumetra-cli mpr does\n"
     "  --mip-threshold: with --mode mip, voxels at or above VALUE (the study's units, held to its\n"
-    "         range) take no part in the projection\n";
+    "         range) take no part in the projection\n"
+    "  --preset: a factory or user preset of the study's class: a colour preset in colour mode,\n"
+    "            a window preset in grey and MIP mode\n";
 
 struct Options {
   ZR_CliViewer::Options common{"", "", ZR_CliRender::kDefaultSize};
@@ -37,6 +42,7 @@ struct Options {
   ZR_CliViewer::PlaneOptions plane;
   bool mipThreshold = false;
   int32_t mipThresholdValue = 0;
+  std::string preset;
 };
 
 // A whole number that fits 32 bits, and nothing after it.
@@ -91,6 +97,9 @@ bool Parse(const std::vector<std::string>& args, Options& o) {
     } else if (a == "--mip-threshold" && i + 1 < args.size()) {
       if (!WholeNumber(args[++i], o.mipThresholdValue)) return false;
       o.mipThreshold = true;
+    } else if (a == "--preset" && i + 1 < args.size()) {
+      o.preset = args[++i];
+      if (o.preset.empty()) return false;
     } else if (ZR_CliViewer::TakePlane(args, i, o.plane) <= 0) {
       return false;
     }
@@ -142,6 +151,8 @@ int ZR_CliRender::Run(const std::vector<std::string>& args) {
         !manager.SetVoi({o.voiValues[3], o.voiValues[4], o.voiValues[5]}, {o.voiValues[0], o.voiValues[1], o.voiValues[2]}))
       return viewer.Failed(VR_LD_INVALID_VOLUME);
   }
+  ZR_PresetEditor* presets = manager.PresetEditor();
+  if (!o.preset.empty() && presets) ZR_CliPresets::Prepare(*presets, ZR_SystemInfo::ApplicationDirectory());
   manager.SetRenderMode(static_cast<ZR_RenderMode>(o.mode), false);  // the option parser gives the number
   if (o.shading) {
     if (!manager.CanShade() || o.mode != 1) {
@@ -161,6 +172,13 @@ int ZR_CliRender::Run(const std::vector<std::string>& args) {
     manager.EnableMipThreshold(true);
     manager.SetMipThreshold(o.mipThresholdValue);
   }
+  if (!o.preset.empty()) {
+    std::string error;
+    if (!presets || !ZR_CliPresets::Apply(*presets, ZR_SystemInfo::ApplicationDirectory(), o.preset, error)) {
+      std::fprintf(stderr, "lumetra-cli render: %s\n", error.c_str());
+      return ZR_CliApp::kUsageError;
+    }
+  }
   manager.HoldDrawing(false);
   const int64_t framesBefore = manager.FramesDrawn();
   const auto since = std::chrono::steady_clock::now();
@@ -169,9 +187,10 @@ int ZR_CliRender::Run(const std::vector<std::string>& args) {
   code = viewer.WritePanel(0, o.common.out, &width, &height);  // reads back: waits for the frame
   if (code != 0) return code;
   const double frameSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
-  std::printf("%s: slices %d..%d of %d (%d x %d), %s%s, %d x %d pixels\n", o.common.out.c_str(), volume->m_nFirst,
-              volume->m_nLast, volume->m_nSliceCount, volume->m_nWidth, volume->m_nHeight, ModeName(o.mode),
-              manager.IsShading() ? ", shaded" : "", width, height);
+  std::printf("%s: slices %d..%d of %d (%d x %d), %s%s%s%s, %d x %d pixels\n", o.common.out.c_str(),
+              volume->m_nFirst, volume->m_nLast, volume->m_nSliceCount, volume->m_nWidth, volume->m_nHeight,
+              ModeName(o.mode), manager.IsShading() ? ", shaded" : "", o.preset.empty() ? "" : ", preset ",
+              o.preset.c_str(), width, height);
   if (o.voi) {
     const ZR_Box& box = manager.Voi();
     std::printf("VOI: centre (%.1f, %.1f, %.1f), size (%.1f, %.1f, %.1f) voxels\n", box.GetPosition()[0],

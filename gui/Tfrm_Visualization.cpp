@@ -98,7 +98,8 @@ bool Tfrm_Visualization::event(QEvent* event) {
         }
         return true;
       case ZR_UserEvent::SettingsChanged:
-        // ApplyChangedSettings, once the settings dialog sends this.
+        // The settings dialog closed with changes, or reset everything.
+        if (m_pManager) m_pManager->ApplyChangedSettings();
         return true;
       case ZR_UserEvent::RepaintPanel:
         if (m_bActivated && m_pManager) m_pManager->Repaint(message->Parameter());

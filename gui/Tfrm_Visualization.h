@@ -223,7 +223,6 @@ class Tfrm_Visualization : public QMainWindow {
   std::unique_ptr<ZR_BcVolumePreviewGui> m_pVolumePreviewGui;
   std::unique_ptr<ZR_BcMipThresholdDialog> m_pMipThresholdDialog;
   std::unique_ptr<ZR_BcRegionSettingsDialog> m_pRegionSettingsDialog;
-  // The preset editor window comes with its own dialog; until then its contract has no window.
   std::unique_ptr<ZR_PresetEditorGui> m_pPresetEditorGui;
   std::unique_ptr<TFileBrowseDialog> m_pDataSetOpenDialog;
   std::array<QPointer<TPaintPanel>, 9> m_apPanels{};

@@ -31,6 +31,7 @@
 #include "output/ZR_ImageWriter.h"
 #include "output/ZR_SaveInfo.h"
 #include "presets/ZR_PresetEditorGui.h"
+#include "gui/ZR_BcSettings.h"
 
 namespace {
 // Sent when the fly-through page becomes active; it has no control of its own.
@@ -189,6 +190,9 @@ void Tfrm_Visualization::ConnectControls() {
   connect(item("Mi_Exit"), &QAction::triggered, this, [this] { close(); });
   connect(item("Mi_Contents"), &QAction::triggered, this, [this] { OpenHelp(); });
   connect(item("Mi_About"), &QAction::triggered, this, [this] { ShowAbout(); });
+  connect(item("Mi_Settings"), &QAction::triggered, this, [this] {
+    if (m_pSettings && !Busy()) m_pSettings->Show();
+  });
   connect(m_pMprPopup, &QMenu::aboutToShow, this, [this] {
     if (m_pManager) m_pManager->MprPopupCommand(ZR_Menu::PopupOpening);
   });

@@ -26,7 +26,7 @@
 #include "output/ZR_WinMovie.h"
 #include "output/ZR_WinSeries.h"
 #include "presets/ZR_PresetEditor.h"
-#include "presets/ZR_WindowlessPresetEditorGui.h"
+#include "gui/ZR_BcPresetEditorGui.h"
 #include "render/OpenGlText.h"
 #include "render/RenderShared.h"
 #include "gui/ZR_BcImageGallery.h"
@@ -90,6 +90,7 @@ bool Tfrm_Visualization::FormCreate() {
   m_pSettings = std::make_unique<ZR_BcSettings>(m_oPaths.SettingsFile());
   m_pManager->SetSettings(m_pSettings.get());
   m_pManager->SetSettingsModel(&m_pSettings->Model());
+  m_pSettings->AttachWindow(this);
   // 6. The contracts handed over now, then the subset preview's.
   m_pImageGallery = std::make_unique<ZR_BcImageGallery>(this);
   m_pManager->SetImageGallery(m_pImageGallery.get());
@@ -122,7 +123,7 @@ bool Tfrm_Visualization::FormCreate() {
   // 9. Panels 1, 2, 3 and 0 need their native windows, which need the window's.
   (void)winId();
   CreatePanels({ZR_Panel::Ortho0, ZR_Panel::Ortho1, ZR_Panel::Ortho2, ZR_Panel::View3D});
-  m_pPresetEditorGui = std::make_unique<ZR_WindowlessPresetEditorGui>();
+  m_pPresetEditorGui = std::make_unique<ZR_BcPresetEditorGui>(this);
   if (m_pManager->CreatePresetEditor(m_pPresetEditorGui.get()) == VR_OK)
     m_pManager->PresetEditor()->SetBasePath(m_oPaths.PresetBase());
   // 10. Panels 4..8, all hidden.

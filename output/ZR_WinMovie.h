@@ -38,6 +38,8 @@ class ZR_WinMovie : public ZR_Movie {
   // uncompressed.
   const std::string& Warning() const { return m_oAvi.Warning(); }
   const ZR_Avi::FrameHeader& Header() const { return m_oHeader; }
+  // The writer underneath, with the options the next movie gets.
+  const ZR_Avi& Avi() const { return m_oAvi; }
 
  private:
   ZR_Avi m_oAvi;

@@ -1,8 +1,7 @@
 #pragma once
-// A preset editor without a window, for the command-line tool, the benchmarks and the desktop
-// program (whose editor window is still to come): the engine's calls go nowhere; its chart has
-// the size of the editor's chart, so that the transfer function it derives is the one the
-// window would show.
+// A preset editor without a window, for the command-line tool and the benchmarks: the engine's
+// calls go nowhere; its chart has the size of the editor window's chart (THistogramChart), so
+// that the transfer function it derives is the one the window would show.
 
 #include "presets/ZR_PresetEditorGui.h"
 
