@@ -1,6 +1,5 @@
 #include "gui/TImageGallery.h"
 
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QMessageBox>
@@ -12,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "core/ZR_Result.h"
+#include "gui/TSaveFileDialog.h"
 #include "output/ZR_ImageGallery.h"
 
 // The grid's canvas: black, the thumbnails in their cells, the selection framed.
@@ -85,14 +85,11 @@ TImageGallery::TImageGallery(ZR_ImageGallery& model, QWidget* owner) : QDialog(o
   connect(m_pDelete, &QPushButton::clicked, this, [this] { DeleteSelected(); });
   connect(m_pSave, &QPushButton::clicked, this, [this] { SaveSelected(); });
   askSaveName = [this](QString* name, int32_t* filter) {
-    QFileDialog dialog(this, "Save Picture");
-    dialog.setObjectName("Dlg_GallerySave");
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    const QStringList filters{"DICOM (*.dcm)", "JPEG (*.jpg)", "BMP (*.bmp)"};
-    dialog.setNameFilters(filters);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
-    *name = dialog.selectedFiles().front();
-    *filter = static_cast<int32_t>(filters.indexOf(dialog.selectedNameFilter())) + 1;
+    int chosen = 0;
+    if (!TSaveFileDialog::Ask(this, "Save Picture", "Dlg_GallerySave", {"DICOM (*.dcm)", "JPEG (*.jpg)", "BMP (*.bmp)"},
+                              {}, name, &chosen))
+      return false;
+    *filter = chosen + 1;
     return true;
   };
   resize(kInitialWidth, kInitialWidth + 60);

@@ -1,7 +1,6 @@
 #include "gui/Tfrm_Visualization.h"
 
 #include <QCloseEvent>
-#include <QFileDialog>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QScreen>
@@ -13,6 +12,7 @@
 #include "output/ZR_WinMovie.h"
 #include "output/ZR_WinSeries.h"
 #include "gui/TFileBrowseDialog.h"
+#include "gui/TSaveFileDialog.h"
 #include "gui/TZR_ScaledPanel.h"
 #include "gui/ZR_BcAppGui.h"
 #include "gui/ZR_BcImageGallery.h"
@@ -47,19 +47,14 @@ Tfrm_Visualization::Tfrm_Visualization(const ZR_AppPaths& paths, QWidget* parent
   m_pDataSetOpenDialog->Title = "Open";
   m_pDataSetOpenDialog->MultiSelect = true;
   askMovieName = [this](std::string* name) {
-    QFileDialog dialog(this, "Save Movie");
-    dialog.setObjectName("Dlg_SaveMovie");
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix("avi");
-    dialog.setNameFilters({"AVI (*.avi)"});
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
-    *name = dialog.selectedFiles().front().toStdString();
+    QString chosen;
+    int filter = 0;
+    if (!TSaveFileDialog::Ask(this, "Save Movie", "Dlg_SaveMovie", {"AVI (*.avi)"}, "avi", &chosen, &filter))
+      return false;
+    *name = chosen.toStdString();
     return true;
   };
   askSeriesName = [this](std::string* name, int32_t* mode) {
-    QFileDialog dialog(this, "Save Series");
-    dialog.setObjectName("Dlg_SeriesSave");
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
     // The filters in the order of their write modes' list: DICOM grey 16, DICOM RGB, JPEG, BMP.
     static const std::pair<const char*, int32_t> kFilters[] = {{"DICOM GRAYSCALE16 (*.dcm)", ZR_ImageWriter::kDicomGrey16},
                                                                 {"DICOM RGB8 (*.dcm)", ZR_ImageWriter::kDicomRgb},
@@ -67,11 +62,11 @@ Tfrm_Visualization::Tfrm_Visualization(const ZR_AppPaths& paths, QWidget* parent
                                                                 {"BMP (*.bmp)", ZR_ImageWriter::kBmp}};
     QStringList filters;
     for (const auto& f : kFilters) filters << f.first;
-    dialog.setNameFilters(filters);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
-    *name = dialog.selectedFiles().front().toStdString();
-    const auto chosen = filters.indexOf(dialog.selectedNameFilter());
-    *mode = chosen >= 0 ? kFilters[chosen].second : ZR_ImageWriter::kDicomGrey16;
+    QString chosen;
+    int filter = 0;
+    if (!TSaveFileDialog::Ask(this, "Save Series", "Dlg_SeriesSave", filters, {}, &chosen, &filter)) return false;
+    *name = chosen.toStdString();
+    *mode = kFilters[filter].second;
     return true;
   };
 }

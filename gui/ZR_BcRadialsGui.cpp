@@ -1,12 +1,12 @@
 #include "gui/ZR_BcRadialsGui.h"
 
-#include <QFileDialog>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QToolButton>
 #include <QWindow>
 
 #include "gui/TPaintPanel.h"
+#include "gui/TSaveFileDialog.h"
 #include "gui/TZR_NumberEdit.h"
 #include "gui/TZR_RadioGroup.h"
 #include "output/ZR_ImageWriter.h"
@@ -46,26 +46,21 @@ ZR_BcRadialsGui::ZR_BcRadialsGui(ZR_QtGlContext& context, QWidget* mainWindow)
   d->SetEventSink([this](int32_t event, int32_t value) { Event(event, value); });
 
   askMovieName = [this](std::string* name) {
-    QFileDialog dialog(m_pDialog, "Save Movie");
-    dialog.setObjectName("MovieSaveDialog");
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix("avi");
-    dialog.setNameFilters({"AVI (*.avi)"});
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
-    *name = dialog.selectedFiles().front().toStdString();
+    QString chosen;
+    int filter = 0;
+    if (!TSaveFileDialog::Ask(m_pDialog, "Save Movie", "MovieSaveDialog", {"AVI (*.avi)"}, "avi", &chosen, &filter))
+      return false;
+    *name = chosen.toStdString();
     return true;
   };
   askSeriesName = [this](std::string* name, int32_t* mode) {
-    QFileDialog dialog(m_pDialog, "Save Series");
-    dialog.setObjectName("SeriesSaveDlg");
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
     QStringList filters;
     for (const SeriesFilter& f : kSeriesFilters) filters << f.text;
-    dialog.setNameFilters(filters);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
-    *name = dialog.selectedFiles().front().toStdString();
-    const auto chosen = filters.indexOf(dialog.selectedNameFilter());
-    *mode = chosen >= 0 ? kSeriesFilters[chosen].mode : ZR_ImageWriter::kDicomRgb;
+    QString chosen;
+    int filter = 0;
+    if (!TSaveFileDialog::Ask(m_pDialog, "Save Series", "SeriesSaveDlg", filters, {}, &chosen, &filter)) return false;
+    *name = chosen.toStdString();
+    *mode = kSeriesFilters[filter].mode;
     return true;
   };
 }
