@@ -86,6 +86,13 @@ class ZR_SoftwareRenderer : public ZR_VolumeRenderer {
   bool ScreenPlane(const ZR_ObliqueView& view, int32_t width, int32_t height, float* position,
                    float* orientation) const;
 
+  // --- Curved reformats ---------------------------------------------------------------------------
+  // The value the texture path shows at the point (fx, fy) of the view's square (fractions,
+  // y downwards) moved w along its normal (units of the largest extent), the view slid to the
+  // volume's centre along its normal first: trilinear between voxel centres, clamped to the
+  // edge voxels, 0 outside the volume. 0 before a volume.
+  uint16_t CurveSample(const ZR_ObliqueView& view, double fx, double fy, double w) const;
+
   // --- Window --------------------------------------------------------------------------------
   // 8-bit grey of every stored value: what the GPU shows for it through the grey table.
   void BuildWindowTable();

@@ -1,0 +1,42 @@
+// Point samples for the curved reformat, placed as the texture path places them.
+#include <algorithm>
+#include <cmath>
+
+#include "render/ZR_SoftwareRenderer.h"
+
+uint16_t ZR_SoftwareRenderer::CurveSample(const ZR_ObliqueView& view, double fx, double fy, double w) const {
+  if (!m_bLoaded || m_apSlices.empty() || !std::isfinite(fx) || !std::isfinite(fy) || !std::isfinite(w)) return 0;
+  const Plane plane = SetUpPlane(CentredAlongNormal(view));
+  // The square spans m_nWidth row steps and as many column steps about the plane's centre;
+  // this renderer's voxel v is the texture's voxel centre v + 0.5 from its face.
+  const double halfW = m_nWidth / 2;
+  const double halfH = m_nHeight / 2;
+  double p[3];
+  for (int k = 0; k < 3; ++k) {
+    const double centre = plane.adStart[k] + plane.adRowStep[k] * halfW + plane.adColumnStep[k] * halfH;
+    p[k] = centre + plane.adRowStep[k] * m_nWidth * (fx - 0.5) + plane.adColumnStep[k] * m_nWidth * (fy - 0.5) +
+           plane.adNormalStep[k] * w - 0.5;
+  }
+  // Outside the texture's box there is no volume; inside, the edge voxels hold to the face.
+  int64_t i0[3], i1[3];
+  double f[3];
+  for (int k = 0; k < 3; ++k) {
+    const double high = m_aDims[k] - 0.5;
+    if (!(p[k] >= -0.5 && p[k] <= high)) return 0;
+    const double c = std::clamp(p[k], 0.0, static_cast<double>(m_aDims[k] - 1));
+    i0[k] = static_cast<int64_t>(std::floor(c));
+    i1[k] = std::min<int64_t>(i0[k] + 1, m_aDims[k] - 1);
+    f[k] = c - static_cast<double>(i0[k]);
+  }
+  auto at = [&](int64_t x, int64_t y, int64_t z) {
+    return static_cast<double>(m_apSlices[static_cast<size_t>(z)][y * m_nRowStride + x * m_nColumnStride]);
+  };
+  double v = 0;
+  for (int dz = 0; dz < 2; ++dz)
+    for (int dy = 0; dy < 2; ++dy)
+      for (int dx = 0; dx < 2; ++dx) {
+        const double weight = (dx ? f[0] : 1 - f[0]) * (dy ? f[1] : 1 - f[1]) * (dz ? f[2] : 1 - f[2]);
+        if (weight > 0) v += weight * at(dx ? i1[0] : i0[0], dy ? i1[1] : i0[1], dz ? i1[2] : i0[2]);
+      }
+  return static_cast<uint16_t>(std::lround(v));
+}
