@@ -49,6 +49,7 @@ class ZR_QtRenderPlatform;
 class ZR_Vis3DSettings;
 class ZR_BcSettings;
 class ZR_BcImageGallery;
+class ZR_BcCmprGui;
 class ZR_VisManager;
 
 class Tfrm_Visualization : public QMainWindow {
@@ -104,6 +105,7 @@ class Tfrm_Visualization : public QMainWindow {
   const ZR_Vis3DSettings* Settings() const;
   ZR_BcSettings* SettingsService() const { return m_pSettings.get(); }
   ZR_BcImageGallery* ImageGallery() const { return m_pImageGallery.get(); }
+  ZR_BcCmprGui* CmprGui() const { return m_pCmprGui.get(); }
   TPaintPanel* Panel(int32_t index) const;
   ZR_Screen ScreenShown() const { return m_nScreenShown; }
   int32_t MaximisedPanel() const { return m_nMaximised; }
@@ -191,6 +193,8 @@ class Tfrm_Visualization : public QMainWindow {
   void CreatePanels(std::initializer_list<int32_t> indices);
   void PanelPointer(TPaintPanel& panel, TPaintPanel::PointerKind kind, Qt::MouseButton button, int32_t x, int32_t y);
   void PanelWheel(TPaintPanel& panel, int32_t delta, Qt::KeyboardModifiers modifiers);
+  // The curved-MPR window, handed to the manager.
+  void CreateCmprWindow();
   void KeyDown(QKeyEvent* event);
   void ScheduleRepaint();
   void RepaintFlagged();
@@ -210,6 +214,7 @@ class Tfrm_Visualization : public QMainWindow {
   std::unique_ptr<ZR_VisManager> m_pManager;
   std::unique_ptr<ZR_BcSettings> m_pSettings;
   std::unique_ptr<ZR_BcImageGallery> m_pImageGallery;
+  std::unique_ptr<ZR_BcCmprGui> m_pCmprGui;
   std::unique_ptr<ZR_WinSeries> m_pSeriesWriter;
   std::unique_ptr<ZR_WinMovie> m_pMovieWriter;
   std::unique_ptr<ZR_BcProgressBar> m_pProgressBar;

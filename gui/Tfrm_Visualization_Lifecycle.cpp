@@ -14,6 +14,8 @@
 #include "core/ZR_Log.h"
 #include "gui/TFileBrowseDialog.h"
 #include "gui/Tfrm_Visualization.h"
+#include "gui/ZR_BcCmprGui.h"
+#include "output/ZR_SaveInfo.h"
 #include "gui/ZR_BcAppGui.h"
 #include "gui/ZR_BcProgressBar.h"
 #include "gui/ZR_BcVolumePreviewGui.h"
@@ -152,9 +154,10 @@ void Tfrm_Visualization::FormActivate() {
   ArrangeCurrentScreen();
   m_pManager->SetupPanelView(ZR_Panel::View3D);
   // 3. The image gallery is created here once it exists.
-  // 4. The repaint flags; the radials, curved-MPR, MIP-threshold and region-settings
-  // contracts are handed over here once they exist.
+  // 4. The repaint flags and the curved-MPR window; the radials, MIP-threshold and
+  // region-settings contracts are handed over here once they exist.
   m_pManager->SetRepaintFlags(m_aRepaintFlags.data());
+  CreateCmprWindow();
   ScheduleRepaint();
   if (!m_aFilesAtStart.empty()) {
     std::vector<std::string> files;
@@ -196,6 +199,7 @@ void Tfrm_Visualization::FormDestroy() {
   // 2. The contracts (those that exist), the application's first.
   m_pAppGui.reset();
   m_pImageGallery.reset();
+  m_pCmprGui.reset();
   m_pPresetEditorGui.reset();
   m_pProgressBar.reset();
   // 3. The panels in their order, then the subset preview's contract.
@@ -225,3 +229,28 @@ void Tfrm_Visualization::MarkSettingsChanged() {
 }
 
 const ZR_Vis3DSettings* Tfrm_Visualization::Settings() const { return m_pSettings ? &m_pSettings->Model() : nullptr; }
+
+void Tfrm_Visualization::CreateCmprWindow() {
+  if (m_pCmprGui || !m_pGlContext || !m_pManager) return;
+  m_pCmprGui = std::make_unique<ZR_BcCmprGui>(*m_pGlContext, this);
+  TFrm_Cmpr* form = m_pCmprGui->Form();
+  TPaintPanel* panel = form->Panel();
+  panel->SetViewportTable(m_pViewports.get());
+  panel->SetRepaintObserver(m_aRepaintFlags.data(), [this] { ScheduleRepaint(); });
+  panel->SetHandlers(
+      [this](TPaintPanel& p, TPaintPanel::PointerKind kind, Qt::MouseButton button, int32_t x, int32_t y) {
+        // A double click on the window's picture is its own command.
+        if (kind == TPaintPanel::DoubleClick) {
+          if (m_pManager && !Busy()) (void)m_pManager->CmprCommand(ZR_CmprCommand::DoubleClick, 0, nullptr);
+          return;
+        }
+        PanelPointer(p, kind, button, x, y);
+      },
+      [](TPaintPanel&, int32_t, Qt::KeyboardModifiers) {}, [this](QKeyEvent* event) { KeyDown(event); });
+  form->SetCommandHandler([this](int32_t command, float value, const ZR_SaveInfo* request) {
+    if (m_pManager && !Busy()) (void)m_pManager->CmprCommand(command, value, request);
+  });
+  form->SetCanSave([this] { return m_pManager && m_pManager->ActiveCurve().PointCount() >= 2; });
+  if (m_pViewports) m_pViewports->aSurfaces[ZR_Panel::CurvedMpr] = panel->Surface();
+  m_pManager->ReportResult(m_pManager->SetCmprGui(m_pCmprGui.get()));
+}

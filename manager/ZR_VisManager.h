@@ -581,8 +581,9 @@ class ZR_VisManager : public ZR_VolumeLoader, public ZR_PresetEditorHost, public
   void DrawCurvePanel(bool swap, bool preview);
   // The curve of an MPR view over its picture: segments, points, the section markers.
   void DrawCurve(int32_t index);
-  // The square of panel 9 the curved drawings fill, made current; false without it.
-  bool BeginCurvePanel(bool capture);
+  // Where panel 9's picture lies (x, y from the lower left, side): the largest square,
+  // centred.
+  void CurveSquare(int32_t square[3]) const;
   // The sections shown one at a time for the play (show) and save (capture) loops; a result code.
   int32_t RunSections(bool capture, const ZR_SaveInfo* request);
   // The curve's state into the window's controls.

@@ -79,6 +79,8 @@ void ZR_VisManager::ResetCurves() {
     view.bHasCurve = false;
   }
   RefreshCmprControls();
+  // A study shown on the MPR screen can take a curve at once, not only after a screen change.
+  if (m_oScreen.IsMpr()) m_pAppGui->EnableControl(ZR_Ctl::Sbtn_Curve, true);
 }
 
 void ZR_VisManager::SetCurvedMpr(bool on) {
@@ -112,9 +114,12 @@ void ZR_VisManager::CurvePress(int32_t panel, int32_t x, int32_t y, bool right) 
   if (panel == ZR_Panel::CurvedMpr) {
     // A thumbnail chosen: the cell under the pointer in the square centred across the panel.
     ZR_Curve& curve = active.oCurve;
-    const int32_t width = PanelWidth(panel), height = PanelHeight(panel);
-    if (!active.bCurveMode || !active.bHasCurve || curve.CurveView() || curve.Cine() || height <= 0) return;
-    const double fx = (x - (width - height) / 2.0) / height, fy = static_cast<double>(y) / height;
+    int32_t square[3];
+    CurveSquare(square);
+    if (!active.bCurveMode || !active.bHasCurve || curve.CurveView() || curve.Cine() || square[2] <= 0) return;
+    // The square's rows count from its top; the pointer's y runs down the panel.
+    const int32_t top = PanelHeight(panel) - square[1] - square[2];
+    const double fx = static_cast<double>(x - square[0]) / square[2], fy = static_cast<double>(y - top) / square[2];
     const int32_t cell = ZR_CurveReformat::CellAt(curve, fx, fy);
     if (cell < 0) return;
     curve.SetCurrent(cell);
@@ -285,24 +290,24 @@ void ZR_VisManager::DrawCurvePicture() {
 bool ZR_VisManager::MakeCurveCapture(ZR_Image* image) {
   const MprViewInfo& active = m_oMpr.aViews[m_oMpr.nActiveView];
   if (!image || !m_oVolume.bLoaded || !active.bCurveMode || !active.bHasCurve || !m_pViewports || !Gl()) return false;
-  const int32_t width = m_pViewports->Width(ZR_Panel::CurvedMpr);
-  const int32_t height = m_pViewports->Height(ZR_Panel::CurvedMpr);
-  const int32_t side = height / 4 * 4;
-  if (side <= 0 || width < side) return false;
+  int32_t square[3];
+  CurveSquare(square);
+  const int32_t side = square[2] / 4 * 4;
+  if (side <= 0) return false;
   // Drawn afresh into the back buffer (the offscreen buffer during a series) and read there,
   // the square only.
   ZR_DrawSurface* surface = MakeCaptureTargetCurrent();
   const bool offscreen = surface != nullptr;
   if (!surface) surface = m_pViewports->aSurfaces[ZR_Panel::CurvedMpr];
   if (!surface || (!offscreen && !surface->MakeCurrent())) return false;
-  const int32_t x0 = offscreen ? 0 : (width - height) / 2;
-  Gl()->Viewport(x0, 0, side, side);
+  const int32_t x0 = offscreen ? 0 : square[0], y0 = offscreen ? 0 : square[1];
+  Gl()->Viewport(x0, y0, side, side);
   SelectQuality(0, false);
   m_oShared.SelectCopy(false);
   m_oTexture3dRenderer.UploadLut();
   DrawCurvePicture();
   std::vector<uint8_t> bytes(static_cast<size_t>(side) * static_cast<size_t>(side) * 3);
-  if (!surface->ReadPixels(x0, 0, side, side, GL_BGR, GL_UNSIGNED_BYTE, true, bytes.data())) return false;
+  if (!surface->ReadPixels(x0, y0, side, side, GL_BGR, GL_UNSIGNED_BYTE, true, bytes.data())) return false;
   *image = ZR_Image(false, side, side, std::move(bytes), ZR_Image::kRgb24, 8);
   const ZR_Curve& curve = active.oCurve;
   // The panorama runs P x max(1, length) mm along the curve over the window's side; a
@@ -314,6 +319,16 @@ bool ZR_VisManager::MakeCurveCapture(ZR_Image* image) {
     image->m_fPixelSpacing = cell > 0 ? PhysicalLength() * curve.SectionWidth() / static_cast<float>(cell) : 0;
   }
   return true;
+}
+
+void ZR_VisManager::CurveSquare(int32_t square[3]) const {
+  // As tall as the panel and centred across it; a panel taller than wide gives its width
+  // instead, centred down it, so the picture is never cut.
+  const int32_t width = PanelWidth(ZR_Panel::CurvedMpr), height = PanelHeight(ZR_Panel::CurvedMpr);
+  const int32_t side = std::max(std::min(width, height), 0);
+  square[0] = (width - side) / 2;
+  square[1] = (height - side) / 2;
+  square[2] = side;
 }
 
 // --- Commands ------------------------------------------------------------------------------------------

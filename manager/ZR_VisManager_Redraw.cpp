@@ -192,9 +192,9 @@ void ZR_VisManager::DrawCurvePanel(bool swap, bool preview) {
     if (!surface || !surface->MakeCurrent()) return;
   }
   // A square as tall as the panel, centred across it.
-  const int32_t width = m_pViewports->Width(ZR_Panel::CurvedMpr);
-  const int32_t height = m_pViewports->Height(ZR_Panel::CurvedMpr);
-  Gl()->Viewport((width - height) / 2, 0, height, height);
+  int32_t square[3];
+  CurveSquare(square);
+  Gl()->Viewport(square[0], square[1], square[2], square[2]);
   SelectQuality(0, true);
   if (!active.bHasCurve) {
     (void)ClearPanel(ZR_Panel::CurvedMpr);

@@ -233,6 +233,12 @@ TEST_F(CurvedMpr, ThePanoramasSpacingIsAlongTheCurve) {
   Click(ZR_Panel::Mpr2, 20, 10);
   ASSERT_TRUE(manager->MakeCurveCapture(&image));
   EXPECT_NEAR(image.m_fPixelSpacing, manager->PhysicalLength() / kPanel, 1e-4);
+  // A window taller than wide shows the whole picture in its width.
+  ASSERT_TRUE(panels->Resize(ZR_Panel::CurvedMpr, 48, kPanel));
+  ASSERT_TRUE(manager->MakeCurveCapture(&image));
+  EXPECT_EQ(image.m_nWidth, 48);
+  EXPECT_EQ(image.m_nHeight, 48);
+  EXPECT_NEAR(image.m_fPixelSpacing, manager->PhysicalLength() / 48, 1e-4);
 }
 
 TEST_F(CurvedMpr, SavedSectionsAreAValidColourSeriesAndOnlyASuccessSaysSo) {
