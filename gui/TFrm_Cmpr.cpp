@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
@@ -130,6 +131,14 @@ TFrm_Cmpr::TFrm_Cmpr(ZR_QtGlContext& context, QWidget* parent) : QWidget(parent,
   connect(flipH, &QPushButton::clicked, this, [this] { Send(ZR_CmprCommand::FlipHorizontal); });
   connect(flipV, &QPushButton::clicked, this, [this] { Send(ZR_CmprCommand::FlipVertical); });
   UpdateEnabling();
+}
+
+void TFrm_Cmpr::keyPressEvent(QKeyEvent* event) {
+  if (m_fKey && (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Delete)) {
+    m_fKey(event);
+    return;
+  }
+  QWidget::keyPressEvent(event);
 }
 
 void TFrm_Cmpr::Send(int32_t command, float value, const ZR_SaveInfo* request) {

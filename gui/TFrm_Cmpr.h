@@ -14,6 +14,7 @@
 
 class QAbstractButton;
 class QGroupBox;
+class QKeyEvent;
 class QLabel;
 class TZR_NumberEdit;
 class TZR_RadioGroup;
@@ -35,6 +36,8 @@ class TFrm_Cmpr : public QWidget {
   void SetSaveNameProvider(SaveNameProvider provider) { m_fSaveName = std::move(provider); }
   // Whether the curve has enough points for a save (the window sends nothing otherwise).
   void SetCanSave(std::function<bool()> canSave) { m_fCanSave = std::move(canSave); }
+  // The window's keys (Esc, Delete) go where the main window's go.
+  void SetKeyHandler(std::function<void(QKeyEvent*)> handler) { m_fKey = std::move(handler); }
 
   void ShowCine(bool cine);
   void ShowCurveView(bool curveView);
@@ -44,6 +47,9 @@ class TFrm_Cmpr : public QWidget {
 
   // The save mode of a filter index (1 DICOM RGB, 2 JPEG, 3 BMP), -1 for another.
   static int32_t ModeOfFilter(int32_t filter);
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void Send(int32_t command, float value = 0, const ZR_SaveInfo* request = nullptr);
@@ -65,4 +71,5 @@ class TFrm_Cmpr : public QWidget {
   CommandHandler m_fCommand;
   SaveNameProvider m_fSaveName;
   std::function<bool()> m_fCanSave;
+  std::function<void(QKeyEvent*)> m_fKey;
 };

@@ -251,6 +251,7 @@ void Tfrm_Visualization::CreateCmprWindow() {
     if (m_pManager && !Busy()) (void)m_pManager->CmprCommand(command, value, request);
   });
   form->SetCanSave([this] { return m_pManager && m_pManager->ActiveCurve().PointCount() >= 2; });
+  form->SetKeyHandler([this](QKeyEvent* event) { KeyDown(event); });
   if (m_pViewports) m_pViewports->aSurfaces[ZR_Panel::CurvedMpr] = panel->Surface();
   m_pManager->ReportResult(m_pManager->SetCmprGui(m_pCmprGui.get()));
 }

@@ -277,8 +277,22 @@ void ZR_VisManager::DrawCurvePicture() {
   const MprViewInfo& active = m_oMpr.aViews[m_oMpr.nActiveView];
   const ZR_Curve& curve = active.oCurve;
   if (m_oAdapter.bSoftwareRendering) {
-    // The curved pictures are drawn by the texture renderer only.
-    Gl()->Clear(GL_COLOR_BUFFER_BIT);
+    // Without the texture renderer the picture is made on the CPU, at the square's size.
+    int32_t square[3];
+    CurveSquare(square);
+    const ZR_ObliqueView& view = active.oView;
+    const ZR_CurveReformat::Sampler sample = [&](double fx, double fy, double w) {
+      return m_oSoftwareRenderer.CurveSample(view, fx, fy, w);
+    };
+    ZR_Curve::Section section;
+    std::vector<uint16_t> picture;
+    if (curve.CurveView())
+      picture = ZR_CurveReformat::Panorama(curve, square[2], sample);
+    else if (!curve.Cine())
+      picture = ZR_CurveReformat::Thumbnails(curve, square[2], sample);
+    else if (curve.SectionAt(curve.Current(), &section))
+      picture = ZR_CurveReformat::Section(curve, section, square[2], true, sample);
+    m_oSoftwareRenderer.ShowPicture(picture, square[2]);
     return;
   }
   if (curve.CurveView())

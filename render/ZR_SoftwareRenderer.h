@@ -92,6 +92,9 @@ class ZR_SoftwareRenderer : public ZR_VolumeRenderer {
   // volume's centre along its normal first: trilinear between voxel centres, clamped to the
   // edge voxels, 0 outside the volume. 0 before a volume.
   uint16_t CurveSample(const ZR_ObliqueView& view, double fx, double fy, double w) const;
+  // Shows a square picture of stored values (`side` x `side`, row 0 at the top) over the
+  // current viewport through the window, as the views are shown.
+  void ShowPicture(const std::vector<uint16_t>& values, int32_t side);
 
   // --- Window --------------------------------------------------------------------------------
   // 8-bit grey of every stored value: what the GPU shows for it through the grey table.
@@ -149,6 +152,7 @@ class ZR_SoftwareRenderer : public ZR_VolumeRenderer {
   int32_t m_nFreshStep = 0;
   bool m_bFreshSlab = false;  // the raw image holds a slab of that view, not its plane
   std::vector<uint32_t> m_aTextures;
+  uint32_t m_nPictureTexture = 0;  // the curved reformat's pictures
   int32_t m_nThreads = 0;
   std::unique_ptr<ZR_RowWorkers> m_pWorkers;
 };

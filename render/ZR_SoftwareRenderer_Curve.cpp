@@ -1,6 +1,9 @@
 // Point samples for the curved reformat, placed as the texture path places them.
 #include <algorithm>
 #include <cmath>
+#include <vector>
+
+#include "render/ZR_GlFunctions.h"
 
 #include "render/ZR_SoftwareRenderer.h"
 
@@ -39,4 +42,52 @@ uint16_t ZR_SoftwareRenderer::CurveSample(const ZR_ObliqueView& view, double fx,
         if (weight > 0) v += weight * at(dx ? i1[0] : i0[0], dy ? i1[1] : i0[1], dz ? i1[2] : i0[2]);
       }
   return static_cast<uint16_t>(std::lround(v));
+}
+
+void ZR_SoftwareRenderer::ShowPicture(const std::vector<uint16_t>& values, int32_t side) {
+  const ZR_GlFunctions* glp = m_oShared.Gl();
+  if (!glp || !m_bLoaded) return;
+  const ZR_GlFunctions& gl = *glp;
+  gl.ClearColor(0, 0, 0, 0);
+  gl.Clear(GL_COLOR_BUFFER_BIT);
+  if (side <= 0 || values.size() != static_cast<size_t>(side) * static_cast<size_t>(side)) return;
+  BuildWindowTable();
+  const size_t top = m_aWindowTable.size() - 1;
+  std::vector<uint8_t> grey(values.size());
+  for (size_t k = 0; k < values.size(); ++k) grey[k] = m_aWindowTable[std::min<size_t>(values[k], top)];
+  if (!m_nPictureTexture) {
+    gl.GenTextures(1, &m_nPictureTexture);
+    m_aTextures.push_back(m_nPictureTexture);
+  }
+  gl.Disable(GL_BLEND);
+  gl.Disable(GL_TEXTURE_3D);
+  gl.Enable(GL_TEXTURE_2D);
+  gl.BindTexture(GL_TEXTURE_2D, m_nPictureTexture);
+  gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  GLint alignment = 4;
+  gl.GetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
+  gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  gl.TexImage2D(GL_TEXTURE_2D, 0, GL_LUMINANCE, side, side, 0, GL_LUMINANCE, GL_UNSIGNED_BYTE, grey.data());
+  gl.PixelStorei(GL_UNPACK_ALIGNMENT, alignment);
+  gl.TexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+  gl.MatrixMode(GL_PROJECTION);
+  gl.LoadIdentity();
+  gl.Ortho(-1, 1, 1, -1, -1, 1);  // row 0 at the top
+  gl.MatrixMode(GL_MODELVIEW);
+  gl.LoadIdentity();
+  gl.Color3f(1, 1, 1);
+  gl.Begin(GL_QUADS);
+  gl.TexCoord2f(0, 0);
+  gl.Vertex2f(-1, -1);
+  gl.TexCoord2f(1, 0);
+  gl.Vertex2f(1, -1);
+  gl.TexCoord2f(1, 1);
+  gl.Vertex2f(1, 1);
+  gl.TexCoord2f(0, 1);
+  gl.Vertex2f(-1, 1);
+  gl.End();
+  gl.Disable(GL_TEXTURE_2D);
 }

@@ -100,6 +100,21 @@ TEST_F(CurvedMpr, DrawingACurveShowsItsReformatFromTheSecondPoint) {
   EXPECT_GT(WindowLight(), 0);
   EXPECT_FLOAT_EQ(view.oCurve.PointAt(1).x, 50.0f / kPanel);
   EXPECT_FLOAT_EQ(view.oCurve.PointAt(1).y, 30.0f / kPanel);
+  // The pane draws the points where they were clicked: the newest, current one yellow, the
+  // other green.
+  {
+    int32_t w = 0, h = 0;
+    auto pane = manager->ReadPanel(ZR_Panel::Mpr2, &w, &h, GL_RGB, GL_UNSIGNED_BYTE, 3, 1, false);
+    ASSERT_TRUE(pane);
+    auto at = [&](int32_t x, int32_t y) { return pane.get() + (static_cast<size_t>(h - 1 - y) * w + x) * 3; };
+    const uint8_t* current = at(50, 30);
+    EXPECT_GT(current[0], 200);
+    EXPECT_GT(current[1], 200);
+    EXPECT_LT(current[2], 60);
+    const uint8_t* first = at(10, 20);
+    EXPECT_LT(first[0], 60);
+    EXPECT_GT(first[1], 200);
+  }
   // A click within 5 pixels of a point adds none; a drag from there moves it.
   manager->LeftDown(ZR_Panel::Mpr2, 53, 27);
   EXPECT_EQ(view.oCurve.PointCount(), 2);

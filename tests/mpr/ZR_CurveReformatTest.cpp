@@ -267,6 +267,14 @@ TEST_F(CurveReformat, TheGpuDrawingShowsTheCpuPicture) {
   // Only the pixels on a block's edge or the volume's may part (a texel's rounding there).
   EXPECT_LT(far, kSide * kSide / 20);
 
+  // Without the texture renderer the CPU picture itself is shown, pixel for pixel.
+  (void)scene->MakeCurrent();
+  software->ShowPicture(cpu, kSide);
+  const ZR_TestImage shown = scene->Read();
+  for (int32_t r = 0; r < kSide; ++r)
+    for (int32_t c = 0; c < kSide; ++c)
+      ASSERT_EQ(shown.At(c, r)[0], grey[cpu[size_t(r) * kSide + c]]) << r << "," << c;
+
   // Sections in cine: the current one over the window.
   curve.SetCurveView(false);
   curve.SetCine(true);
