@@ -71,13 +71,20 @@ void ZR_VisManager::RefreshCmprControls() {
 
 void ZR_VisManager::ResetCurves() {
   const float length = PhysicalLength();
+  bool shown = false;
   for (int32_t panel = ZR_Panel::Mpr0; panel <= ZR_Panel::Mpr3; ++panel) {
     MprViewInfo& view = m_oMpr.aViews[panel];
+    // A curve of the study before means nothing in this one: every view leaves curve mode.
+    shown = shown || view.bCurveMode;
+    view.bCurveMode = false;
     view.oCurve = ZR_Curve();
     if (length > 0) view.oCurve.SetSectionSize(kDefaultSectionMm / length);
     view.bNewCurve = true;
     view.bHasCurve = false;
   }
+  if (shown) (void)ShowCmpr(false);
+  m_pAppGui->SetButtonDown(ZR_Ctl::Sbtn_Curve, false);
+  m_nCurvePressPanel = -1;
   RefreshCmprControls();
   // A study shown on the MPR screen can take a curve at once, not only after a screen change.
   if (m_oScreen.IsMpr()) m_pAppGui->EnableControl(ZR_Ctl::Sbtn_Curve, true);
@@ -462,7 +469,7 @@ int32_t ZR_VisManager::RunSections(bool capture, const ZR_SaveInfo* request) {
       if (m_pProgressBar) m_pProgressBar->SetPosition(slot);
     } else {
       RedrawPanel(ZR_Panel::CurvedMpr);
-      Repaint(m_oMpr.nActiveView);
+      RedrawPanel(m_oMpr.nActiveView);  // its marker of the current section follows
       if (m_nSeriesPauseMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(m_nSeriesPauseMs));
     }
   }

@@ -165,6 +165,16 @@ TEST_F(CurvedMpr, TheWindowFollowsTheActivePanesCurveMode) {
   // The window shows the pane's settings: the default 50 mm sections, a gap of 0.05 of P.
   EXPECT_FLOAT_EQ(cmpr.sizeMm, 50);
   EXPECT_NEAR(cmpr.gapMm, 0.05f * manager->PhysicalLength(), 1e-4);
+  // Two panes in curve mode: moving between them keeps the window.
+  manager->PointerMove(ZR_Panel::Mpr1, kPanel / 2, kPanel / 2);
+  manager->SetCurvedMpr(true);
+  manager->PointerMove(ZR_Panel::Mpr2, kPanel / 2, kPanel / 2);
+  EXPECT_TRUE(cmpr.shown);
+  // A new load starts every pane afresh: none in curve mode, the window hidden.
+  ASSERT_EQ(LoadRange(0, 15), VR_OK);
+  for (int32_t panel = ZR_Panel::Mpr0; panel <= ZR_Panel::Mpr3; ++panel)
+    EXPECT_FALSE(manager->MprView(panel).bCurveMode) << panel;
+  EXPECT_FALSE(cmpr.shown);
 }
 
 TEST_F(CurvedMpr, APanelWithoutPixelFormatIsReportedAndLogged) {
