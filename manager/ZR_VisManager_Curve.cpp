@@ -287,9 +287,9 @@ void ZR_VisManager::DrawCurvePicture() {
     // Without the texture renderer the picture is made on the CPU, at the square's size.
     int32_t square[3];
     CurveSquare(square);
-    const ZR_ObliqueView& view = active.oView;
+    const ZR_SoftwareRenderer::CurveFrame frame = m_oSoftwareRenderer.CurveFrameOf(active.oView);
     const ZR_CurveReformat::Sampler sample = [&](double fx, double fy, double w) {
-      return m_oSoftwareRenderer.CurveSample(view, fx, fy, w);
+      return m_oSoftwareRenderer.CurveSample(frame, fx, fy, w);
     };
     ZR_Curve::Section section;
     std::vector<uint16_t> picture;

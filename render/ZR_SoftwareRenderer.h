@@ -92,6 +92,17 @@ class ZR_SoftwareRenderer : public ZR_VolumeRenderer {
   // volume's centre along its normal first: trilinear between voxel centres, clamped to the
   // edge voxels, 0 outside the volume. 0 before a volume.
   uint16_t CurveSample(const ZR_ObliqueView& view, double fx, double fy, double w) const;
+  // The same with the view's placement worked out once, for a whole picture: the voxel
+  // point of the square's centre and the steps of a whole square across, down and of a
+  // largest side along the normal.
+  struct CurveFrame {
+    double adCentre[3] = {0, 0, 0};
+    double adAcross[3] = {0, 0, 0};
+    double adDown[3] = {0, 0, 0};
+    double adNormal[3] = {0, 0, 0};
+  };
+  CurveFrame CurveFrameOf(const ZR_ObliqueView& view) const;
+  uint16_t CurveSample(const CurveFrame& frame, double fx, double fy, double w) const;
   // Shows a square picture of stored values (`side` x `side`, row 0 at the top) over the
   // current viewport through the window, as the views are shown.
   void ShowPicture(const std::vector<uint16_t>& values, int32_t side);

@@ -4,22 +4,35 @@
 #include <vector>
 
 #include "render/ZR_GlFunctions.h"
-
 #include "render/ZR_SoftwareRenderer.h"
 
-uint16_t ZR_SoftwareRenderer::CurveSample(const ZR_ObliqueView& view, double fx, double fy, double w) const {
-  if (!m_bLoaded || m_apSlices.empty() || !std::isfinite(fx) || !std::isfinite(fy) || !std::isfinite(w)) return 0;
+ZR_SoftwareRenderer::CurveFrame ZR_SoftwareRenderer::CurveFrameOf(const ZR_ObliqueView& view) const {
+  CurveFrame frame;
+  if (!m_bLoaded) return frame;
   const Plane plane = SetUpPlane(CentredAlongNormal(view));
-  // The square spans m_nWidth row steps and as many column steps about the plane's centre;
-  // this renderer's voxel v is the texture's voxel centre v + 0.5 from its face.
+  // The square spans m_nWidth row steps and as many column steps about the plane's centre.
+  // The texture samples a point t voxels from the volume's face between the voxel centres
+  // around t - 0.5, so the point is moved back half a voxel.
   const double halfW = m_nWidth / 2;
   const double halfH = m_nHeight / 2;
-  double p[3];
   for (int k = 0; k < 3; ++k) {
-    const double centre = plane.adStart[k] + plane.adRowStep[k] * halfW + plane.adColumnStep[k] * halfH;
-    p[k] = centre + plane.adRowStep[k] * m_nWidth * (fx - 0.5) + plane.adColumnStep[k] * m_nWidth * (fy - 0.5) +
-           plane.adNormalStep[k] * w - 0.5;
+    frame.adCentre[k] = plane.adStart[k] + plane.adRowStep[k] * halfW + plane.adColumnStep[k] * halfH - 0.5;
+    frame.adAcross[k] = plane.adRowStep[k] * m_nWidth;
+    frame.adDown[k] = plane.adColumnStep[k] * m_nWidth;
+    frame.adNormal[k] = plane.adNormalStep[k];
   }
+  return frame;
+}
+
+uint16_t ZR_SoftwareRenderer::CurveSample(const ZR_ObliqueView& view, double fx, double fy, double w) const {
+  return CurveSample(CurveFrameOf(view), fx, fy, w);
+}
+
+uint16_t ZR_SoftwareRenderer::CurveSample(const CurveFrame& frame, double fx, double fy, double w) const {
+  if (!m_bLoaded || m_apSlices.empty() || !std::isfinite(fx) || !std::isfinite(fy) || !std::isfinite(w)) return 0;
+  double p[3];
+  for (int k = 0; k < 3; ++k)
+    p[k] = frame.adCentre[k] + frame.adAcross[k] * (fx - 0.5) + frame.adDown[k] * (fy - 0.5) + frame.adNormal[k] * w;
   // Outside the texture's box there is no volume; inside, the edge voxels hold to the face.
   int64_t i0[3], i1[3];
   double f[3];
