@@ -123,7 +123,10 @@ void ZR_VisManager::CurvePress(int32_t panel, int32_t x, int32_t y, bool right) 
     ZR_Curve& curve = active.oCurve;
     int32_t square[3];
     CurveSquare(square);
-    if (!active.bCurveMode || !active.bHasCurve || curve.CurveView() || curve.Cine() || square[2] <= 0) return;
+    if (!active.bCurveMode || !active.bHasCurve || curve.CurveView() || square[2] <= 0) return;
+    // A click on the sections makes the views' drag the window's, as the window's own is.
+    SetMprTool(ZR_MprTool::WindowLevel);
+    if (curve.Cine()) return;
     // The square's rows count from its top; the pointer's y runs down the panel.
     const int32_t top = PanelHeight(panel) - square[1] - square[2];
     const double fx = static_cast<double>(x - square[0]) / square[2], fy = static_cast<double>(y - top) / square[2];
@@ -180,6 +183,14 @@ void ZR_VisManager::CurveHover(int32_t panel, int32_t x, int32_t y) {
 }
 
 void ZR_VisManager::CurveDrag(int32_t panel, int32_t x, int32_t y) {
+  if (panel == ZR_Panel::CurvedMpr) {
+    // A drag over the window's picture sets the window, as in the MPR views.
+    if (!m_oPointer.bLeftDown || !m_oMpr.aViews[m_oMpr.nActiveView].bHasCurve) return;
+    DragTable(x - m_oPointer.nLastX, y - m_oPointer.nLastY, !m_oMpr.bGray);
+    for (int32_t index = ZR_Panel::Mpr0; index <= ZR_Panel::Mpr3; ++index) m_oMpr.aViews[index].bChanged = true;
+    RedrawViews(false);
+    return;
+  }
   // Only a drag that started with a press in this pane moves its points.
   if (!IsMprPanel(panel) || panel != m_nCurvePressPanel || !m_oPointer.bLeftDown) return;
   MprViewInfo& view = m_oMpr.aViews[panel];

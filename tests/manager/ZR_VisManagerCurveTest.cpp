@@ -228,6 +228,15 @@ TEST_F(CurvedMpr, WindowCommandsNavigateFlipAndSwitchViews) {
   (void)manager->CmprCommand(ZR_CmprCommand::DoubleClick, 0, nullptr);
   EXPECT_FALSE(curve.Cine());
 
+  // A drag over the window's picture sets the grey window of every view.
+  const ZR_Window before = shared.GetLut().GreyWindow();
+  manager->LeftDown(ZR_Panel::CurvedMpr, 40, 40);
+  manager->PointerMove(ZR_Panel::CurvedMpr, 60, 30);
+  manager->LeftUp(ZR_Panel::CurvedMpr);
+  const ZR_Window after = shared.GetLut().GreyWindow();
+  EXPECT_NE(after, before);
+  EXPECT_EQ(manager->MprTool(), ZR_MprTool::WindowLevel);
+
   // Flips toggle; play leaves the last section current.
   (void)manager->CmprCommand(ZR_CmprCommand::FlipHorizontal, 0, nullptr);
   (void)manager->CmprCommand(ZR_CmprCommand::FlipVertical, 0, nullptr);
