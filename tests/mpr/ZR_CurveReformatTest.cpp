@@ -233,8 +233,8 @@ TEST_F(CurveReformat, ASectionStandsAcrossTheCurve) {
   const auto picture = ZR_CurveReformat::Section(curve, sections[0], 32, false, Sampler());
   for (int32_t r = 0; r < 32; ++r)
     for (int32_t c = 0; c < 32; ++c) {
-      // Across: to the curve's left, which for a curve going down the pane is +x... (dy, -dx)
-      // = (1, 0); rows along the normal, its far end at the top; half the pane each way.
+      // Columns run to the curve's left: going down the pane, that is +x. Rows run along the
+      // normal, its far end at the top. Half the pane each way.
       const double across = ((c + 0.5) / 32 - 0.5) * 0.5;
       const double depth = -((r + 0.5) / 32 - 0.5) * 0.5;
       const double expected = Expected((0.5 + across) * 64 - 0.5, 0.2 * 64 - 0.5, 32 + depth * 64 - 0.5);
