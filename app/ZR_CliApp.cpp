@@ -7,6 +7,7 @@
 #include "app/ZR_CliInfo.h"
 #include "app/ZR_CliLoad.h"
 #include "app/ZR_CliMovie.h"
+#include "app/ZR_CliCmpr.h"
 #include "app/ZR_CliMpr.h"
 #include "app/ZR_CliProbe.h"
 #include "app/ZR_CliRadial.h"
@@ -18,6 +19,9 @@ const std::vector<ZR_CliApp::Command>& ZR_CliApp::Commands() {
   static const std::vector<Command> commands = {
       {"capture", "DIR --view 0|4..7 --mode bmp|jpeg|dicom-rgb|dicom-8|dicom-16 --out FILE [--size N]",
        "load a series as the viewer does and capture a view into a picture or DICOM file", &ZR_CliCapture::Run},
+      {"cmpr", "DIR --points X,Y;X,Y;... --out PREFIX [--section-mm MM] [--intervals MM] [--flip h|v|hv] [--size N]",
+       "draw a curve on the axial MPR view and write its curved reformat and cross-sections as PNG pictures",
+       &ZR_CliCmpr::Run},
       {"info", "FILE", "study lines, transfer syntax and pixel layout of one DICOM file", &ZR_CliInfo::Run},
       {"load", "[--threads N] DIR_OR_FILES...", "read a series into a volume and print its record", &ZR_CliLoad::Run},
       {"movie", "DIR --turn DEG --frames N --out FILE.avi [--size N]",

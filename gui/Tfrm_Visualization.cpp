@@ -15,6 +15,7 @@
 #include "gui/TSaveFileDialog.h"
 #include "gui/TZR_ScaledPanel.h"
 #include "gui/ZR_BcAppGui.h"
+#include "gui/ZR_BcCmprGui.h"
 #include "gui/ZR_BcImageGallery.h"
 #include "gui/ZR_BcSettings.h"
 #include "gui/ZR_BcProgressBar.h"

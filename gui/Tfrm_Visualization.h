@@ -52,6 +52,7 @@ class ZR_BcSettings;
 class ZR_BcImageGallery;
 class ZR_BcMipThresholdDialog;
 class ZR_BcRegionSettingsDialog;
+class ZR_BcCmprGui;
 class ZR_VisManager;
 
 class Tfrm_Visualization : public QMainWindow {
@@ -110,6 +111,7 @@ class Tfrm_Visualization : public QMainWindow {
   ZR_BcRadialsGui* RadialsGui() const { return m_pRadialsGui.get(); }
   ZR_BcMipThresholdDialog* MipThresholdDialog() const { return m_pMipThresholdDialog.get(); }
   ZR_BcRegionSettingsDialog* RegionSettingsDialog() const { return m_pRegionSettingsDialog.get(); }
+  ZR_BcCmprGui* CmprGui() const { return m_pCmprGui.get(); }
   TPaintPanel* Panel(int32_t index) const;
   ZR_Screen ScreenShown() const { return m_nScreenShown; }
   int32_t MaximisedPanel() const { return m_nMaximised; }
@@ -197,6 +199,8 @@ class Tfrm_Visualization : public QMainWindow {
   void CreatePanels(std::initializer_list<int32_t> indices);
   void PanelPointer(TPaintPanel& panel, TPaintPanel::PointerKind kind, Qt::MouseButton button, int32_t x, int32_t y);
   void PanelWheel(TPaintPanel& panel, int32_t delta, Qt::KeyboardModifiers modifiers);
+  // The curved-MPR window, handed to the manager.
+  void CreateCmprWindow();
   void KeyDown(QKeyEvent* event);
   void ScheduleRepaint();
   void RepaintFlagged();
@@ -216,6 +220,7 @@ class Tfrm_Visualization : public QMainWindow {
   std::unique_ptr<ZR_VisManager> m_pManager;
   std::unique_ptr<ZR_BcSettings> m_pSettings;
   std::unique_ptr<ZR_BcImageGallery> m_pImageGallery;
+  std::unique_ptr<ZR_BcCmprGui> m_pCmprGui;
   std::unique_ptr<ZR_WinSeries> m_pSeriesWriter;
   std::unique_ptr<ZR_WinMovie> m_pMovieWriter;
   std::unique_ptr<ZR_BcProgressBar> m_pProgressBar;

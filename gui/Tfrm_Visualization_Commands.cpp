@@ -183,7 +183,10 @@ void Tfrm_Visualization::ConnectControls() {
   connect(m_pDragCutPlane, &QCheckBox::clicked, this, [this](bool on) {
     if (m_pManager) m_pManager->SetCutPlaneDrag(on);
   });
-  // Curved MPR (SetCurvedMpr) is called from its button once the manager has it.
+  if (auto* curve = As<QAbstractButton>(control(ZR_Ctl::Sbtn_Curve)))
+    connect(curve, &QAbstractButton::clicked, this, [this](bool on) {
+      if (m_pManager && !Busy()) m_pManager->SetCurvedMpr(on);
+    });
 
   // Menus.
   auto item = [this](const char* name) { return findChild<QAction*>(name); };

@@ -14,6 +14,8 @@
 #include "core/ZR_Log.h"
 #include "gui/TFileBrowseDialog.h"
 #include "gui/Tfrm_Visualization.h"
+#include "gui/ZR_BcCmprGui.h"
+#include "output/ZR_SaveInfo.h"
 #include "gui/ZR_BcAppGui.h"
 #include "gui/ZR_BcMipThresholdDialog.h"
 #include "gui/ZR_BcRegionSettingsDialog.h"
@@ -163,14 +165,15 @@ void Tfrm_Visualization::FormActivate() {
   m_pManager->SetupPanelView(ZR_Panel::View3D);
   // 3. The image gallery is created here once it exists.
   // 4. The repaint flags, the radial MIP dialog (whose previews keep their viewport entries
-  // up to date from now on), the MIP-threshold and region-settings dialogs; the curved-MPR
-  // contract is handed over here once it exists.
+  // up to date from now on), the curved-MPR window, the MIP-threshold and region-settings
+  // dialogs.
   m_pManager->SetRepaintFlags(m_aRepaintFlags.data());
   if (m_pRadialsGui) {
     m_pManager->SetRadialsGui(m_pRadialsGui.get());
     for (TPaintPanel* preview : {m_pRadialsGui->Dialog()->StartFrame(), m_pRadialsGui->Dialog()->EndFrame()})
       preview->SetViewportTable(m_pViewports.get());
   }
+  CreateCmprWindow();
   m_pManager->SetMipThresholdDialog(m_pMipThresholdDialog.get());
   m_pManager->SetRegionSettingsDialog(m_pRegionSettingsDialog.get());
   ScheduleRepaint();
@@ -214,6 +217,9 @@ void Tfrm_Visualization::FormDestroy() {
   // 2. The contracts (those that exist), the application's first.
   m_pAppGui.reset();
   m_pImageGallery.reset();
+  // The manager keeps no pointer to a window that is gone.
+  if (m_pManager) (void)m_pManager->SetCmprGui(nullptr);
+  m_pCmprGui.reset();
   m_pPresetEditorGui.reset();
   m_pProgressBar.reset();
   // The driver goes with its dialog: nothing may reach it once the dialog is gone.
@@ -252,3 +258,29 @@ void Tfrm_Visualization::MarkSettingsChanged() {
 }
 
 const ZR_Vis3DSettings* Tfrm_Visualization::Settings() const { return m_pSettings ? &m_pSettings->Model() : nullptr; }
+
+void Tfrm_Visualization::CreateCmprWindow() {
+  if (m_pCmprGui || !m_pGlContext || !m_pManager) return;
+  m_pCmprGui = std::make_unique<ZR_BcCmprGui>(*m_pGlContext, this);
+  TFrm_Cmpr* form = m_pCmprGui->Form();
+  TPaintPanel* panel = form->Panel();
+  panel->SetViewportTable(m_pViewports.get());
+  panel->SetRepaintObserver(m_aRepaintFlags.data(), [this] { ScheduleRepaint(); });
+  panel->SetHandlers(
+      [this](TPaintPanel& p, TPaintPanel::PointerKind kind, Qt::MouseButton button, int32_t x, int32_t y) {
+        // A double click on the window's picture is its own command.
+        if (kind == TPaintPanel::DoubleClick) {
+          if (m_pManager && !Busy()) (void)m_pManager->CmprCommand(ZR_CmprCommand::DoubleClick, 0, nullptr);
+          return;
+        }
+        PanelPointer(p, kind, button, x, y);
+      },
+      [](TPaintPanel&, int32_t, Qt::KeyboardModifiers) {}, [this](QKeyEvent* event) { KeyDown(event); });
+  form->SetCommandHandler([this](int32_t command, float value, const ZR_SaveInfo* request) {
+    if (m_pManager && !Busy()) (void)m_pManager->CmprCommand(command, value, request);
+  });
+  form->SetCanSave([this] { return m_pManager && m_pManager->ActiveCurve().PointCount() >= 2; });
+  form->SetKeyHandler([this](QKeyEvent* event) { KeyDown(event); });
+  if (m_pViewports) m_pViewports->aSurfaces[ZR_Panel::CurvedMpr] = panel->Surface();
+  m_pManager->ReportResult(m_pManager->SetCmprGui(m_pCmprGui.get()));
+}

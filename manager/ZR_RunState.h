@@ -10,7 +10,8 @@ struct ZR_RunState {
   bool bMovieRecording = false;
   bool bRadialSeries = false;
   bool bMultiCutSeries = false;
+  bool bCurveSeries = false;
 
   // A capture loop draws its frames itself: nothing else may draw meanwhile.
-  bool CaptureRunning() const { return bMovieRecording || bRadialSeries || bMultiCutSeries; }
+  bool CaptureRunning() const { return bMovieRecording || bRadialSeries || bMultiCutSeries || bCurveSeries; }
 };

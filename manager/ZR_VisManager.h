@@ -47,6 +47,7 @@ class ZR_Movie;
 class ZR_Series;
 class ZR_Radials;
 class ZR_RadialsGui;
+class ZR_CmprGui;
 struct ZR_SaveInfo;
 class ZR_Image;
 class ZR_RenderPlatform;
@@ -355,6 +356,26 @@ class ZR_VisManager : public ZR_VolumeLoader, public ZR_PresetEditorHost, public
   // The progress window's Cancel: the series stops after its current frame.
   void CancelRadialSeries();
 
+  // --- Curved MPR (ZR_VisManager_Curve.cpp) ---------------------------------------------------
+  // The curved-MPR window's contract: its image panel becomes viewport 9 (VR_OG_PIXEL_FORMAT
+  // when the panel cannot take the context's pixel format). Null: no window.
+  [[nodiscard]] int32_t SetCmprGui(ZR_CmprGui* gui);
+  ZR_CmprGui* CmprGui() const { return m_pCmprGui; }
+  // The "Curved MPR" button: the active view edits a curve (the window shows), or stops and
+  // forgets it (the window hides).
+  void SetCurvedMpr(bool on);
+  // Shows or hides the window and takes its panel as viewport 9; VR_OG_PIXEL_FORMAT (logged)
+  // when the panel cannot take the pixel format.
+  int32_t ShowCmpr(bool show);
+  // The window's commands (ZR_CmprCommand) on the active view's curve; `value` carries the
+  // flag, the millimetres or the section type, `request` the save's file and mode. A result
+  // code: VR_WRITE_FAILED when a save wrote nothing whole.
+  int32_t CmprCommand(int32_t command, float value, const ZR_SaveInfo* request);
+  const ZR_Curve& ActiveCurve() const { return m_oMpr.aViews[m_oMpr.nActiveView].oCurve; }
+  // The curved-MPR window's picture (panel 9) as a capture: the square it is drawn in, with
+  // the millimetres per pixel along the curve (panorama) or across the section.
+  bool MakeCurveCapture(ZR_Image* image);
+
   // --- Slabs and multi-MPR series (ZR_VisManager_Series.cpp) ---------------------------------
   // What the series loop does with its slices.
   static constexpr int32_t kSeriesView = 0;
@@ -594,6 +615,19 @@ class ZR_VisManager : public ZR_VolumeLoader, public ZR_PresetEditorHost, public
   void DrawOrthoPanel(int32_t index, int32_t axis, bool swap);
   void DrawMprPanel(int32_t index, bool swap);
   void DrawCurvePanel(bool swap, bool preview);
+  // The curve of an MPR view over its picture: segments, points, the section markers.
+  void DrawCurve(int32_t index);
+  // Where panel 9's picture lies (x, y from the lower left, side): the largest square,
+  // centred.
+  void CurveSquare(int32_t square[3]) const;
+  // The sections shown one at a time for the play (show) and save (capture) loops; a result code.
+  int32_t RunSections(bool capture, const ZR_SaveInfo* request);
+  // The curve's state into the window's controls.
+  void RefreshCmprControls();
+  // Every MPR view's curve forgotten, its sections sized to the window's default.
+  void ResetCurves();
+  // The panorama or the sections of the active view's curve into the current viewport.
+  void DrawCurvePicture();
   void DrawStudyDetails(int32_t index);
   // The panel's surface made current with the viewport over the whole panel; null when the
   // panel has no surface or it cannot be made current.
@@ -722,6 +756,8 @@ class ZR_VisManager : public ZR_VolumeLoader, public ZR_PresetEditorHost, public
   int32_t m_nMovieWidth = 0;        // the frame size of the movie being written
   int32_t m_nMovieHeight = 0;
   ZR_RadialsGui* m_pRadialsGui = nullptr;
+  ZR_CmprGui* m_pCmprGui = nullptr;
+  int32_t m_nCurvePressPanel = -1;  // the MPR view whose curve the left button is editing
   std::unique_ptr<ZR_Radials> m_pRadials;
   bool m_bSaveToFolder = false;  // snapshots go to files in the capture folder, not the gallery
   std::string m_sCaptureSeriesUid;

@@ -34,6 +34,8 @@ void ZR_VisManager::CaptureView(int32_t panel) { (void)CaptureView(panel, kToSna
 
 bool ZR_VisManager::MakeScreenCapture(int32_t panel, ZR_Image* image) {
   if (!m_oVolume.bLoaded || panel < 0 || panel >= ZR_Panel::kPanelCount) return false;
+  // The curved-MPR window's picture is the square it is drawn in, with its own spacing.
+  if (panel == ZR_Panel::CurvedMpr) return MakeCurveCapture(image);
   int32_t w = 0, h = 0;
   // What the view shows: the front buffer, or the offscreen buffer while a capture renders.
   std::unique_ptr<uint8_t[]> pixels = ReadPanel(panel, &w, &h, GL_BGR, GL_UNSIGNED_BYTE, 3, 1, false);

@@ -60,7 +60,10 @@ void ZR_VisManager::ResetMprPlanes() {
 
 void ZR_VisManager::ResetMprLayout(ZR_Screen screen) {
   if (screen == ZR_Screen::Mpr) ResetMprPlanes();
-  m_oMpr.aViews[m_oMpr.nActiveView].bCurveMode = false;
+  if (m_oMpr.aViews[m_oMpr.nActiveView].bCurveMode) {
+    m_oMpr.aViews[m_oMpr.nActiveView].bCurveMode = false;
+    (void)ShowCmpr(false);
+  }
   m_pAppGui->SetButtonDown(ZR_Ctl::Sbtn_Curve, false);
   // The MPR views always show their whole square: there are no pan offsets to clear.
   m_pAppGui->SetButtonDown(ZR_Ctl::SBtn_MprSnap, false);
@@ -78,10 +81,14 @@ void ZR_VisManager::ResetMpr() {
 
 bool ZR_VisManager::ActivateMprView(int32_t panel) {
   if (!IsMprPanel(panel) || panel == m_oMpr.nActiveView || m_oMpr.bLockActiveView) return false;
+  const bool curveBefore = m_oMpr.aViews[m_oMpr.nActiveView].bCurveMode;
   m_oMpr.nActiveView = panel;
   PointMprView3D(panel, true);
-  // Its curve becomes the active curve and the curved-MPR window follows once curves exist.
-  m_pAppGui->SetButtonDown(ZR_Ctl::Sbtn_Curve, m_oMpr.aViews[panel].bCurveMode);
+  // Its curve becomes the active curve; the curved-MPR window follows its curve mode.
+  const bool curve = m_oMpr.aViews[panel].bCurveMode;
+  m_pAppGui->SetButtonDown(ZR_Ctl::Sbtn_Curve, curve);
+  if (curve != curveBefore) ReportResult(ShowCmpr(curve));
+  else if (curve) RefreshCmprControls();
   RefreshMprControls();
   RedrawViews(false);
   return true;
@@ -170,6 +177,10 @@ void ZR_VisManager::DragInMprView(int32_t panel, int32_t x, int32_t y, int32_t d
   // The middle button acts as in the 3D pane below.
   if (m_oPointer.bMiddleDown && ChangeTargetSlabExtent(dx)) RedrawPanel(ZR_Panel::MprView3D);
   if (!m_oPointer.bLeftDown) return;
+  if (m_oMpr.aViews[panel].bCurveMode) {
+    CurveDrag(panel, x, y);
+    return;
+  }
   if (m_oMpr.nCrosshairDrag != ZR_MprCrosshair::kNone) {
     const uint32_t moved = ZR_MprDrag::DragLine(m_oMpr.aViews, panel, m_oMpr.nCrosshairDrag, static_cast<float>(dx),
                                                 static_cast<float>(dy), MprPane(panel), PhysicalLength());

@@ -175,8 +175,8 @@ void ZR_VisManager::DrawMprPanel(int32_t index, bool swap) {
     (void)m_oTexture3dRenderer.DrawObliqueSlice(view, active && swap);
     m_oTexture3dRenderer.UploadLut();
   }
-  // The view's curve is drawn here once curves exist, then its crosshair lines and its
-  // measurements.
+  // The view's curve, then its crosshair lines and its measurements.
+  DrawCurve(index);
   DrawCrosshairs(index);
   DrawAnnotations(index);
   if (ShowStudyDetails() && m_oAdapter.bLargeViewport) DrawStudyDetails(index);
@@ -192,9 +192,9 @@ void ZR_VisManager::DrawCurvePanel(bool swap, bool preview) {
     if (!surface || !surface->MakeCurrent()) return;
   }
   // A square as tall as the panel, centred across it.
-  const int32_t width = m_pViewports->Width(ZR_Panel::CurvedMpr);
-  const int32_t height = m_pViewports->Height(ZR_Panel::CurvedMpr);
-  Gl()->Viewport((width - height) / 2, 0, height, height);
+  int32_t square[3];
+  CurveSquare(square);
+  Gl()->Viewport(square[0], square[1], square[2], square[2]);
   SelectQuality(0, true);
   if (!active.bHasCurve) {
     (void)ClearPanel(ZR_Panel::CurvedMpr);
@@ -202,9 +202,8 @@ void ZR_VisManager::DrawCurvePanel(bool swap, bool preview) {
   }
   m_oShared.SelectCopy(false);
   m_oTexture3dRenderer.UploadLut();
-  // The straightened panorama or the cross-section series (`preview`) of the curve is drawn
-  // here once curves exist.
   (void)preview;
+  DrawCurvePicture();
   if (swap && surface) (void)surface->SwapBuffers();
   m_oTexture3dRenderer.UploadLut();
 }

@@ -402,7 +402,8 @@ void ZR_VisManager::CompleteLoad(ZR_DicomVolume& volume) {
     SetRenderModeNow(m_oMpr.bGray ? ZR_RenderMode::Grayscale : ZR_RenderMode::Colour, true);
   }
   m_pAppGui->EnableControl(ZR_Ctl::Btn_Undo, false);
-  // The curved-MPR window and the views' curves get their default scale here once they exist.
+  // A new study: the views' curves start afresh at the window's default section size.
+  ResetCurves();
   RedrawViews(true);
   if (m_pAppGui->GetPanelCursor(ZR_Panel::View3D) == ZR_Cursor::Arrow)
     m_pAppGui->SetPanelCursor(ZR_Panel::View3D, ZR_Cursor::Rotate);

@@ -8,6 +8,8 @@ void MprViewInfo::Reset() {
   for (int32_t i = 0; i < 4; ++i) oView.oPlane.afRotation[5 * i] = 1.0f;
   nSliceCount = 10;
   bHasCurve = false;
+  bNewCurve = true;
+  oCurve.Clear();
   MarkMoved();
 }
 

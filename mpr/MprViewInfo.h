@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "mpr/ZR_Curve.h"
 #include "render/ZR_ViewRecords.h"
 
 struct MprViewInfo {
@@ -34,6 +35,8 @@ struct MprViewInfo {
   bool bChanged = true;       // the plane moved since the renderer last took it
   bool bCurveMode = false;    // this view is in curved-MPR mode
   bool bHasCurve = false;     // its curve has been drawn (the curved-MPR panel has something to show)
+  bool bNewCurve = true;      // the next press in curve mode starts a new curve
+  ZR_Curve oCurve;
   // The counts of the view's four annotation lists (pixel values, rulers, angles, ROIs); the
   // manager keeps their entries. Zero counts are empty lists.
   int32_t aMeasurement[4] = {0, 0, 0, 0};

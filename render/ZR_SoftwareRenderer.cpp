@@ -236,4 +236,5 @@ void ZR_SoftwareRenderer::DeleteGlObjects() {
   if (gl && !m_aTextures.empty())
     gl->DeleteTextures(static_cast<GLsizei>(m_aTextures.size()), m_aTextures.data());
   m_aTextures.clear();
+  m_nPictureTexture = 0;
 }

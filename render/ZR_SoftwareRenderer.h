@@ -86,6 +86,27 @@ class ZR_SoftwareRenderer : public ZR_VolumeRenderer {
   bool ScreenPlane(const ZR_ObliqueView& view, int32_t width, int32_t height, float* position,
                    float* orientation) const;
 
+  // --- Curved reformats ---------------------------------------------------------------------------
+  // The value the texture path shows at the point (fx, fy) of the view's square (fractions,
+  // y downwards) moved w along its normal (units of the largest extent), the view slid to the
+  // volume's centre along its normal first: trilinear between voxel centres, clamped to the
+  // edge voxels, 0 outside the volume. 0 before a volume.
+  uint16_t CurveSample(const ZR_ObliqueView& view, double fx, double fy, double w) const;
+  // The same with the view's placement worked out once, for a whole picture: the voxel
+  // point of the square's centre and the steps of a whole square across, down and of a
+  // largest side along the normal.
+  struct CurveFrame {
+    double adCentre[3] = {0, 0, 0};
+    double adAcross[3] = {0, 0, 0};
+    double adDown[3] = {0, 0, 0};
+    double adNormal[3] = {0, 0, 0};
+  };
+  CurveFrame CurveFrameOf(const ZR_ObliqueView& view) const;
+  uint16_t CurveSample(const CurveFrame& frame, double fx, double fy, double w) const;
+  // Shows a square picture of stored values (`side` x `side`, row 0 at the top) over the
+  // current viewport through the window, as the views are shown.
+  void ShowPicture(const std::vector<uint16_t>& values, int32_t side);
+
   // --- Window --------------------------------------------------------------------------------
   // 8-bit grey of every stored value: what the GPU shows for it through the grey table.
   void BuildWindowTable();
@@ -142,6 +163,7 @@ class ZR_SoftwareRenderer : public ZR_VolumeRenderer {
   int32_t m_nFreshStep = 0;
   bool m_bFreshSlab = false;  // the raw image holds a slab of that view, not its plane
   std::vector<uint32_t> m_aTextures;
+  uint32_t m_nPictureTexture = 0;  // the curved reformat's pictures
   int32_t m_nThreads = 0;
   std::unique_ptr<ZR_RowWorkers> m_pWorkers;
 };

@@ -65,6 +65,11 @@ class ZR_Texture3dRenderer : public ZR_VolumeRenderer {
   bool DrawObliqueSlice(const ZR_ObliqueView& view, bool highlight);
   void DrawCrosshair(int32_t axis, int32_t panel, const ZR_OrthoViews& views);
   void DrawActiveFrame();
+  // The curved reformat of a pane's curve over the whole window (the view slid to the
+  // volume's centre along its normal), and its cross-sections, each in its cell. Both clear
+  // the window first; they return the residency of the full volume texture.
+  bool DrawCurvePanorama(const ZR_ObliqueView& view, const ZR_CurvePanorama& panorama);
+  bool DrawCurveSections(const ZR_ObliqueView& view, const std::vector<ZR_CurveSectionCell>& cells);
 
   // --- Settings -------------------------------------------------------------------------------
   void SetShowCrosshair(bool on) { m_bShowCrosshair = on; }
@@ -116,6 +121,12 @@ class ZR_Texture3dRenderer : public ZR_VolumeRenderer {
   // aspects divided out again) and from the texture to the centre.
   ZR_Matrix4 FromEvenUnits() const;
   ZR_Matrix4 FromCentre() const;
+  // The texture matrix of an MPR view's plane (with its step offset when it is stepping).
+  ZR_Matrix4 ObliqueMatrix(const ZR_ObliqueView& view) const;
+  // The state every textured slice starts from (no blending, program path 0 on the current
+  // volume texture, the slice projection, identity model-view) and the state it leaves.
+  void BeginCurveDrawing();
+  void EndCurveDrawing();
   void DrawSlices();
   bool FullResident();
 

@@ -167,7 +167,6 @@ bool ZR_Texture3dRenderer::DrawObliqueSlice(const ZR_ObliqueView& view, bool hig
   ZR_GpuPrograms* programs = m_oShared.Programs();
   if (!glp || !programs || !m_bCreated) return false;
   const ZR_GlFunctions& gl = *glp;
-  const bool stepping = view.nLayout != 0 && view.bOffset;
   const bool blend = (view.nLayout == 1 || view.nLayout == 2) && view.bOffset;
   if (blend)
     gl.Enable(GL_BLEND);
@@ -195,19 +194,7 @@ bool ZR_Texture3dRenderer::DrawObliqueSlice(const ZR_ObliqueView& view, bool hig
   const float b = m_oShared.YAspect();
   const float tx = m_afTexExtent[0], ty = m_afTexExtent[1], tz = m_afTexExtent[2];
   const float* e = m_oShared.Extents();
-  const float* p = view.oPlane.afPosition;
-  ZR_Matrix4 matrix = FromEvenUnits();
-  if (m_oShared.Corrected()) {
-    const int32_t* signs = m_oShared.AxisSigns();
-    matrix = matrix * ZR_Matrix4::FromDoubles(m_oShared.TextureOrientation()) *
-             ZR_Matrix4::Scaling(signs[0], signs[1], signs[2]);
-  }
-  matrix = matrix *
-           ZR_Matrix4::Translation(e[0] > 0 ? tx * p[0] / e[0] : 0, e[1] > 0 ? b * ty * p[1] / e[1] : 0,
-                                   e[2] > 0 ? a * tz * p[2] / e[2] : 0) *
-           ZR_Matrix4::FromFloats(view.oPlane.afRotation);
-  if (stepping) matrix = matrix * ZR_Matrix4::Translation(0, 0, view.fOffset);
-  matrix = matrix * FromCentre();
+  const ZR_Matrix4 matrix = ObliqueMatrix(view);
   gl.MatrixMode(GL_TEXTURE);
   gl.LoadMatrixd(matrix.Data());
 
@@ -235,6 +222,26 @@ bool ZR_Texture3dRenderer::DrawObliqueSlice(const ZR_ObliqueView& view, bool hig
   programs->ProgramOff();
   if (highlight) DrawActiveFrame();
   return FullResident();
+}
+
+ZR_Matrix4 ZR_Texture3dRenderer::ObliqueMatrix(const ZR_ObliqueView& view) const {
+  const float a = m_oShared.ZAspect();
+  const float b = m_oShared.YAspect();
+  const float tx = m_afTexExtent[0], ty = m_afTexExtent[1], tz = m_afTexExtent[2];
+  const float* e = m_oShared.Extents();
+  const float* p = view.oPlane.afPosition;
+  ZR_Matrix4 matrix = FromEvenUnits();
+  if (m_oShared.Corrected()) {
+    const int32_t* signs = m_oShared.AxisSigns();
+    matrix = matrix * ZR_Matrix4::FromDoubles(m_oShared.TextureOrientation()) *
+             ZR_Matrix4::Scaling(signs[0], signs[1], signs[2]);
+  }
+  matrix = matrix *
+           ZR_Matrix4::Translation(e[0] > 0 ? tx * p[0] / e[0] : 0, e[1] > 0 ? b * ty * p[1] / e[1] : 0,
+                                   e[2] > 0 ? a * tz * p[2] / e[2] : 0) *
+           ZR_Matrix4::FromFloats(view.oPlane.afRotation);
+  if (view.nLayout != 0 && view.bOffset) matrix = matrix * ZR_Matrix4::Translation(0, 0, view.fOffset);
+  return matrix * FromCentre();
 }
 
 void ZR_Texture3dRenderer::DrawActiveFrame() {
