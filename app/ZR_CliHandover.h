@@ -14,8 +14,9 @@ class ZR_CliHandover {
   static constexpr int kViewerBusy = 75;
 
   static int Run(const std::vector<std::string>& args);
-  // Sends the study around `file` to the viewer listening at `socketPath`: 0 when it took
-  // it, kNoViewer when none listens (nothing has been read then), kViewerBusy, or the
-  // refusal's result code (4); `error` says why.
-  static int Send(const std::string& file, const std::string& socketPath, std::string& error);
+  // Sends the study around the first DICOM image of `files` (its whole series in its folder)
+  // to the viewer listening at `socketPath`: 0 when it took it, kNoViewer when none listens
+  // (nothing has been read then), kViewerBusy, or the refusal's result code (4); `error`
+  // says why.
+  static int Send(const std::vector<std::string>& files, const std::string& socketPath, std::string& error);
 };

@@ -18,7 +18,8 @@ int main(int argc, char** argv) {
     }
     if (arg == "--help" || arg == "-h") {
       std::printf("usage: lumetra [DIR | FILES...]\n"
-                  "Opens the viewer; a folder (all its files) or a list of files is imported at start.\n");
+                  "Opens the viewer; a folder (all its files) or a list of files is imported at start.\n"
+                  "When a viewer of this user runs already, the study is handed to it instead.\n");
       return 0;
     }
   }
@@ -28,7 +29,7 @@ int main(int argc, char** argv) {
     if (!ZR_CliFiles::Collect(argv[i], given)) return 1;
   if (!given.empty()) {
     std::string error;
-    const int sent = ZR_CliHandover::Send(given.front(), ZR_HandoverClient::SocketPath(), error);
+    const int sent = ZR_CliHandover::Send(given, ZR_HandoverClient::SocketPath(), error);
     if (sent == 0) {
       std::printf("lumetra: the study was handed to the viewer already running\n");
       return 0;

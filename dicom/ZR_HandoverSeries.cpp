@@ -72,6 +72,12 @@ int32_t ZR_HandoverSeries::Describe(const std::string& file, ZR_DicomVolume& vol
 }
 
 int32_t ZR_HandoverSeries::Read(const ZR_DicomVolume& described, ZR_DicomVolume& volume, std::string& error) {
+  // A relative name would be looked up from wherever this program was started.
+  if (!fs::path(described.m_sFileName).is_absolute()) {
+    volume.Clear();
+    error = "the file name is no absolute path: \"" + described.m_sFileName + "\"";
+    return VR_LD_INVALID_VOLUME;
+  }
   const int32_t read = Describe(described.m_sFileName, volume, error);
   if (read != VR_OK) return read;
   if (volume.m_nWidth != described.m_nWidth || volume.m_nHeight != described.m_nHeight ||

@@ -22,6 +22,7 @@ class ZR_HandoverSeries {
 
   // Reads the study `described` (a decoded record) names into `volume` and checks that it is
   // the one described: the same matrix and slice count, else VR_LD_INVALID_VOLUME. The
-  // record's slice range is kept. `volume` is cleared on every failure.
+  // record's slice range is kept. A name that is no absolute path is refused (4). `volume`
+  // is cleared on every failure.
   [[nodiscard]] static int32_t Read(const ZR_DicomVolume& described, ZR_DicomVolume& volume, std::string& error);
 };

@@ -152,7 +152,8 @@ class ZR_VisManager : public ZR_VolumeLoader, public ZR_PresetEditorHost, public
   // `show`, shows it modally. 4 without a volume; 3 when the thumbnails do not fit.
   [[nodiscard]] int32_t StartVolume(bool show);
   // A volume described by another process replaces the current one. Refused (4, nothing
-  // changed) while it carries no pixels: ReadHandedOverFiles brings them.
+  // changed) while it carries no pixels: ReadHandedOverFiles brings them. The subset preview
+  // opens on the volume's slice range when this machine can load it.
   [[nodiscard]] int32_t LoadHandedOverVolume(std::unique_ptr<ZR_DicomVolume> volume);
   // The hand-over record as received: checked (a short or inconsistent record is refused with
   // 4), its files read (ReadHandedOverFiles), then LoadHandedOverVolume.

@@ -148,7 +148,18 @@ int32_t ZR_VisManager::LoadHandedOverVolume(std::unique_ptr<ZR_DicomVolume> volu
     result = VR_MEMORY_WARNING;
   }
   m_oLoad.bLoading = false;
-  return result == VR_OK ? StartVolume(true) : result;
+  if (result != VR_OK) return result;
+  // The preview opens on the range the sender chose, as if typed in; one this machine cannot
+  // load leaves the preview's own.
+  const int32_t first = m_pVolume->m_nFirst, last = m_pVolume->m_nLast;
+  const int32_t started = StartVolume(false);
+  if (started != VR_OK) return started;
+  if (first != m_pVolumePreview->Start() || last != m_pVolumePreview->End()) {
+    m_pVolumePreview->Event(ZR_PreviewEvent::Start, first);
+    m_pVolumePreview->Event(ZR_PreviewEvent::End, last);
+  }
+  m_pVolumePreview->Show(true);
+  return VR_OK;
 }
 
 int32_t ZR_VisManager::LoadHandedOverRecord(const void* data, size_t size) {

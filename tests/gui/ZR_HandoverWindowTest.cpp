@@ -17,6 +17,7 @@
 #include "dicom/ZR_HandoverRecord.h"
 #include "dicom/ZR_HandoverSeries.h"
 #include "gui/TVolumePreview.h"
+#include "gui/TZR_NumberEdit.h"
 #include "gui/ZR_HandoverServer.h"
 #include "manager/ZR_VisManager.h"
 #include "tests/gui/ZR_AppTestFixture.h"
@@ -91,22 +92,29 @@ TEST_F(Handover, AnotherProcessHandsAStudyToTheRunningViewer) {
   // The sender names one file of the series (not its first); the viewer reads the others.
   const std::vector<std::string> files = FilesOf(dir.string());
   ASSERT_EQ(files.size(), 20u);
-  QString total;
+  QString slices, start, end, total;
   WhenDialogAppears<TVolumePreview>([&](TVolumePreview* preview) {
-    total = preview->TotalLabel()->text();
+    slices = preview->TotalLabel()->text();
+    start = preview->StartField()->text();
+    end = preview->EndField()->text();
+    total = preview->TotalField()->text();
     preview->LoadButton()->click();
   });
   const int result = Sender([&] {
     ZR_DicomVolume volume;
     std::string why;
     if (ZR_HandoverSeries::Describe(files[7], volume, why) != VR_OK) return -100;
+    volume.m_nFirst = 2;  // the range the sender chose
+    volume.m_nLast = 17;
     ZR_HandoverClient client;
     if (!client.Connect(socketPath, why)) return -200;
     return client.HandOver(ZR_HandoverRecord::Encode(volume), why);
   });
   EXPECT_EQ(result, 0);
   ASSERT_TRUE(QTest::qWaitFor([&] { return window->Manager()->IsVolumeLoaded(); }, 120000));
-  EXPECT_EQ(total, "20");
+  // The preview offered the sender's range, and "Load Volume" loaded it.
+  EXPECT_EQ(slices, "20");
+  EXPECT_EQ((std::vector<QString>{start, end, total}), (std::vector<QString>{"2", "17", "16"}));
   EXPECT_FALSE(window->HasPendingHandover());
 
   // What the viewer holds is the series as our reader reads it from the folder.
@@ -118,6 +126,8 @@ TEST_F(Handover, AnotherProcessHandsAStudyToTheRunningViewer) {
   EXPECT_EQ(got->m_nSliceCount, expected.m_nSliceCount);
   EXPECT_EQ(got->m_nWidth, expected.m_nWidth);
   EXPECT_EQ(got->m_nHeight, expected.m_nHeight);
+  EXPECT_EQ(got->m_nFirst, 2);
+  EXPECT_EQ(got->m_nLast, 17);
   for (int32_t k : {0, 9, 19})
     EXPECT_EQ(std::memcmp(got->Slice(k), expected.Slice(k), expected.SliceValues() * sizeof(uint16_t)), 0) << k;
   EXPECT_NE(Log().find("Handover: study received: " + files[0]), std::string::npos);

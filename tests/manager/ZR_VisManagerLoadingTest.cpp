@@ -327,7 +327,9 @@ TEST_F(Loading, HandedOverRecordsWithoutPixelsAreRefusedAndChangeNothing) {
   EXPECT_TRUE(Contains(gui.Messages().at(0), "ERROR! Failed to load volume."));
   EXPECT_EQ(manager->GetVolume(), loaded);
   EXPECT_TRUE(manager->IsVolumeLoaded());
-  EXPECT_TRUE(Contains(Log(), "LoadHandedOverVolume(): the study's files are refused: "));
+  // Its name is relative too: it would be looked up from wherever the viewer was started.
+  EXPECT_TRUE(Contains(Log(), "LoadHandedOverVolume(): the study's files are refused: the file name is no "
+                              "absolute path: \"memory/slice0.dcm\""));
   // A volume without pixels handed over directly.
   EXPECT_EQ(manager->LoadHandedOverVolume(std::make_unique<ZR_DicomVolume>()), VR_LD_INVALID_VOLUME);
   EXPECT_EQ(manager->GetVolume(), loaded);
@@ -370,7 +372,11 @@ TEST_F(Loading, AHandedOverRecordReadsTheSeriesBesideItsFileAndKeepsItsRange) {
   EXPECT_EQ(volume->m_nSliceCount, 12);
   EXPECT_EQ(volume->m_nFirst, 1);
   EXPECT_EQ(volume->m_nLast, 10);
-  EXPECT_NE(manager->VolumePreview(), nullptr);
+  // The preview offers the sender's range.
+  ASSERT_NE(manager->VolumePreview(), nullptr);
+  EXPECT_EQ(manager->VolumePreview()->Start(), 1);
+  EXPECT_EQ(manager->VolumePreview()->End(), 10);
+  EXPECT_EQ(manager->VolumePreview()->Total(), 10);
 
   // Records that do not describe these files: another slice count, another matrix. The
   // study just handed over stays.
