@@ -177,4 +177,16 @@ TEST_F(Handover, MalformedRecordsOtherStudiesAndOtherUsersAreRefusedAndLogged) {
   Settle();
   EXPECT_FALSE(window->Manager()->IsVolumeLoaded());
   EXPECT_EQ(window->Manager()->GetVolume(), nullptr);
+
+  // While an import runs (its preview is open) studies are refused, not queued behind it.
+  window->HandoverServer()->peerUid = &ZR_HandoverServer::PeerUid;
+  std::vector<int> duringImport;
+  WhenDialogAppears<TVolumePreview>([&](TVolumePreview* preview) {
+    duringImport = Send({{F::kRecord, record}, {F::kLoad, {}}});
+    preview->LoadButton()->click();
+  });
+  window->ImportAtStart(FilesOf(dir.string()));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window->Manager()->IsVolumeLoaded(); }, 120000));
+  EXPECT_EQ(duringImport, (std::vector<int>{F::kBusy, F::kBusy}));
+  EXPECT_NE(Log().find("Handover: refused while the viewer is busy"), std::string::npos);
 }
