@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 #include <chrono>
@@ -189,4 +190,32 @@ TEST_F(Handover, MalformedRecordsOtherStudiesAndOtherUsersAreRefusedAndLogged) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return window->Manager()->IsVolumeLoaded(); }, 120000));
   EXPECT_EQ(duringImport, (std::vector<int>{F::kBusy, F::kBusy}));
   EXPECT_NE(Log().find("Handover: refused while the viewer is busy"), std::string::npos);
+}
+
+// `lumetra DIR` while a viewer runs: the study goes to that viewer and the second program
+// ends without a window of its own (it is given no display to open one on).
+TEST_F(Handover, ASecondViewerHandsItsStudyToTheFirstAndEnds) {
+  LMX_REQUIRE_DATA(dir, "series/mr-brain-20");
+  Start();
+  std::filesystem::create_directories(folder);
+  std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
+  socketPath = folder + "/lumetra/handover";  // where the program looks in its runtime folder
+  ASSERT_TRUE(window->StartHandoverServer(socketPath));
+  WhenDialogAppears<TVolumePreview>([](TVolumePreview* preview) { preview->LoadButton()->click(); });
+
+  QProcess second;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert("XDG_RUNTIME_DIR", QString::fromStdString(folder));
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) environment.remove(name);
+  second.setProcessEnvironment(environment);
+  second.start(LMX_BINARY_DIR "/app/lumetra", {QString::fromStdString(dir.string())});
+  ASSERT_TRUE(second.waitForStarted(20000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return second.state() == QProcess::NotRunning; }, 120000));
+  const QString said = second.readAllStandardOutput() + second.readAllStandardError();
+  EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(second.exitCode(), 0) << said.toStdString();
+  EXPECT_TRUE(said.contains("the study was handed to the viewer already running")) << said.toStdString();
+
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window->Manager()->IsVolumeLoaded(); }, 120000));
+  EXPECT_EQ(window->Manager()->GetVolume()->m_nSliceCount, 20);
 }
