@@ -193,29 +193,50 @@ TEST_F(Handover, MalformedRecordsOtherStudiesAndOtherUsersAreRefusedAndLogged) {
 }
 
 // `lumetra DIR` while a viewer runs: the study goes to that viewer and the second program
-// ends without a window of its own (it is given no display to open one on).
-TEST_F(Handover, ASecondViewerHandsItsStudyToTheFirstAndEnds) {
-  LMX_REQUIRE_DATA(dir, "series/mr-brain-20");
+// ends without a window of its own (it is given no display to open one on). Then
+// `lumetra-cli handover FILE` replaces it with another study.
+TEST_F(Handover, ASecondViewerAndTheCommandLineToolHandTheirStudiesToTheFirst) {
+  LMX_REQUIRE_DATA(mr, "series/mr-brain-20");
+  LMX_REQUIRE_DATA(ct, "series/ct-head-108");
   Start();
   std::filesystem::create_directories(folder);
   std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
-  socketPath = folder + "/lumetra/handover";  // where the program looks in its runtime folder
+  socketPath = folder + "/lumetra/handover";  // where the programs look in the runtime folder
   ASSERT_TRUE(window->StartHandoverServer(socketPath));
-  WhenDialogAppears<TVolumePreview>([](TVolumePreview* preview) { preview->LoadButton()->click(); });
 
-  QProcess second;
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert("XDG_RUNTIME_DIR", QString::fromStdString(folder));
-  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) environment.remove(name);
-  second.setProcessEnvironment(environment);
-  second.start(LMX_BINARY_DIR "/app/lumetra", {QString::fromStdString(dir.string())});
-  ASSERT_TRUE(second.waitForStarted(20000));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return second.state() == QProcess::NotRunning; }, 120000));
-  const QString said = second.readAllStandardOutput() + second.readAllStandardError();
-  EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
-  EXPECT_EQ(second.exitCode(), 0) << said.toStdString();
-  EXPECT_TRUE(said.contains("the study was handed to the viewer already running")) << said.toStdString();
+  struct Case {
+    const char* program;
+    QStringList args;
+    const char* said;
+    int32_t slices;
+  };
+  const std::vector<Case> cases = {
+      {"/app/lumetra", {QString::fromStdString(mr.string())}, "the study was handed to the viewer already running", 20},
+      {"/app/lumetra-cli", {"handover", QString::fromStdString(FilesOf(ct.string()).back())},
+       "handed over to the running viewer", 108},
+  };
+  for (const Case& c : cases) {
+    WhenDialogAppears<TVolumePreview>([](TVolumePreview* preview) { preview->LoadButton()->click(); });
+    QProcess sender;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("XDG_RUNTIME_DIR", QString::fromStdString(folder));
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) environment.remove(name);
+    sender.setProcessEnvironment(environment);
+    sender.start(QString(LMX_BINARY_DIR) + c.program, c.args);
+    ASSERT_TRUE(sender.waitForStarted(20000)) << c.program;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sender.state() == QProcess::NotRunning; }, 120000)) << c.program;
+    const QString said = sender.readAllStandardOutput() + sender.readAllStandardError();
+    EXPECT_EQ(sender.exitStatus(), QProcess::NormalExit) << c.program;
+    EXPECT_EQ(sender.exitCode(), 0) << c.program << ": " << said.toStdString();
+    EXPECT_TRUE(said.contains(c.said)) << c.program << ": " << said.toStdString();
 
-  ASSERT_TRUE(QTest::qWaitFor([&] { return window->Manager()->IsVolumeLoaded(); }, 120000));
-  EXPECT_EQ(window->Manager()->GetVolume()->m_nSliceCount, 20);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+          const ZR_DicomVolume* volume = window->Manager()->GetVolume();
+          return window->Manager()->IsVolumeLoaded() && volume && volume->m_nSliceCount == c.slices &&
+                 !window->IsImporting();
+        },
+        120000))
+        << c.program;
+  }
 }
