@@ -20,7 +20,8 @@ const std::vector<ZR_CliApp::Command>& ZR_CliApp::Commands() {
       {"capture", "DIR --view 0|4..7 --mode bmp|jpeg|dicom-rgb|dicom-8|dicom-16 --out FILE [--size N]",
        "load a series as the viewer does and capture a view into a picture or DICOM file", &ZR_CliCapture::Run},
       {"handover", "FILE",
-       "send the study around FILE (its series in its folder) to the running viewer, which opens it",
+       "send the study around FILE (its series in its folder) to the running viewer, which opens it\n"
+       "      (exit status 69: no viewer runs, 75: it is busy loading)",
        &ZR_CliHandover::Run},
       {"info", "FILE", "study lines, transfer syntax and pixel layout of one DICOM file", &ZR_CliInfo::Run},
       {"load", "[--threads N] DIR_OR_FILES...", "read a series into a volume and print its record", &ZR_CliLoad::Run},

@@ -90,8 +90,8 @@ bool ZR_HandoverClient::Send(uint32_t kind, const std::vector<uint8_t>& payload,
   int polled;
   do polled = poll(&ready, 1, kAnswerTimeoutMs);
   while (polled < 0 && errno == EINTR);
-  if (polled == 0) {
-    error = "the viewer did not answer";
+  if (polled <= 0) {
+    error = polled == 0 ? std::string("the viewer did not answer") : Why("poll");
     return false;
   }
   ssize_t n;

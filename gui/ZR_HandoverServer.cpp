@@ -63,7 +63,7 @@ void ZR_HandoverServer::Accept() {
       socket->deleteLater();
       continue;
     }
-    m_aPending[socket];
+    m_aPending.emplace(socket, std::vector<uint8_t>{});
     connect(socket, &QLocalSocket::readyRead, this, [this, socket] { Receive(socket); });
     connect(socket, &QLocalSocket::disconnected, this, [this, socket] {
       m_aPending.erase(socket);
