@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "app/ZR_CliCapture.h"
+#include "app/ZR_CliHandover.h"
 #include "app/ZR_CliInfo.h"
 #include "app/ZR_CliLoad.h"
 #include "app/ZR_CliMovie.h"
@@ -22,6 +23,10 @@ const std::vector<ZR_CliApp::Command>& ZR_CliApp::Commands() {
       {"cmpr", "DIR --points X,Y;X,Y;... --out PREFIX [--section-mm MM] [--intervals MM] [--flip h|v|hv] [--size N]",
        "draw a curve on the axial MPR view and write its curved reformat and cross-sections as PNG pictures",
        &ZR_CliCmpr::Run},
+      {"handover", "FILE",
+       "send the study around FILE (its series in its folder) to the running viewer, which opens it\n"
+       "      (exit status 69: no viewer runs, 75: it is busy loading)",
+       &ZR_CliHandover::Run},
       {"info", "FILE", "study lines, transfer syntax and pixel layout of one DICOM file", &ZR_CliInfo::Run},
       {"load", "[--threads N] DIR_OR_FILES...", "read a series into a volume and print its record", &ZR_CliLoad::Run},
       {"movie", "DIR --turn DEG --frames N --out FILE.avi [--size N]",

@@ -5,6 +5,8 @@
 #include <cstdio>
 
 #include "app/ZR_CliFiles.h"
+#include "app/ZR_CliHandover.h"
+#include "core/ZR_HandoverClient.h"
 #include "gui/ZR_Application.h"
 
 int main(int argc, char** argv) {
@@ -16,9 +18,25 @@ int main(int argc, char** argv) {
     }
     if (arg == "--help" || arg == "-h") {
       std::printf("usage: lumetra [DIR | FILES...]\n"
-                  "Opens the viewer; a folder (all its files) or a list of files is imported at start.\n");
+                  "Opens the viewer; a folder (all its files) or a list of files is imported at start.\n"
+                  "When a viewer of this user runs already, the study is handed to it instead.\n");
       return 0;
     }
+  }
+  // A viewer of this user that runs already takes the study; this one then ends.
+  std::vector<std::string> given;
+  for (int i = 1; i < argc; ++i)
+    if (!ZR_CliFiles::Collect(argv[i], given)) return 1;
+  if (!given.empty()) {
+    std::string error;
+    const int sent = ZR_CliHandover::Send(given, ZR_HandoverClient::SocketPath(), error);
+    if (sent == 0) {
+      std::printf("lumetra: the study was handed to the viewer already running\n");
+      return 0;
+    }
+    if (sent != ZR_CliHandover::kNoViewer)
+      std::fprintf(stderr, "lumetra: the running viewer did not take the study (%s); opening it here\n",
+                   error.c_str());
   }
   // Without a display Qt would abort; say what to do instead.
   if (!ZR_Application::HasDisplay()) {

@@ -21,6 +21,8 @@
 #include "gui/ZR_BcProgressBar.h"
 #include "gui/ZR_BcRadialsGui.h"
 #include "gui/ZR_BcVolumePreviewGui.h"
+#include "gui/ZR_HandoverServer.h"
+#include "dicom/ZR_DicomVolume.h"
 #include "gui/ZR_QtGlContext.h"
 #include "gui/ZR_QtRenderPlatform.h"
 #include "gui/ZR_BcMipThresholdDialog.h"

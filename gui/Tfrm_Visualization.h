@@ -54,6 +54,8 @@ class ZR_BcMipThresholdDialog;
 class ZR_BcRegionSettingsDialog;
 class ZR_BcCmprGui;
 class ZR_VisManager;
+class ZR_DicomVolume;
+class ZR_HandoverServer;
 
 class Tfrm_Visualization : public QMainWindow {
   Q_OBJECT
@@ -98,6 +100,17 @@ class Tfrm_Visualization : public QMainWindow {
   // Whether an import (read, preview, load) is running: every action that would start or
   // end one waits.
   bool IsImporting() const { return m_bImporting; }
+
+  // --- Hand-over from other processes (Tfrm_Visualization_Handover.cpp) ---------------------
+  // Listens for studies other processes send (`lumetra-cli handover`, a second `lumetra DIR`);
+  // false (logged) when another viewer listens there or the place is not this user's.
+  bool StartHandoverServer(const std::string& path);
+  ZR_HandoverServer* HandoverServer() const { return m_pHandoverServer.get(); }
+  // One frame received: a record is decoded and its study read and checked, and kept until
+  // a load frame; a load frame queues the load on the window's event loop. The answer is a
+  // status byte (ZR_HandoverFrame::Status); everything refused is logged.
+  uint8_t ReceiveHandover(uint32_t kind, const std::vector<uint8_t>& payload);
+  bool HasPendingHandover() const { return m_pHandedOver != nullptr; }
 
   // --- Read access (tests) -----------------------------------------------------------------------
   ZR_VisManager* Manager() const { return m_pManager.get(); }
@@ -205,6 +218,9 @@ class Tfrm_Visualization : public QMainWindow {
   void ScheduleRepaint();
   void RepaintFlagged();
 
+  // --- Hand-over ---
+  void LoadHandedOver();
+
   // --- Lifecycle ---
   void FormActivate();
   void FormDestroy();
@@ -230,6 +246,8 @@ class Tfrm_Visualization : public QMainWindow {
   std::unique_ptr<ZR_BcRegionSettingsDialog> m_pRegionSettingsDialog;
   std::unique_ptr<ZR_PresetEditorGui> m_pPresetEditorGui;
   std::unique_ptr<TFileBrowseDialog> m_pDataSetOpenDialog;
+  std::unique_ptr<ZR_HandoverServer> m_pHandoverServer;
+  std::unique_ptr<ZR_DicomVolume> m_pHandedOver;  // received, not yet loaded
   std::array<QPointer<TPaintPanel>, 9> m_apPanels{};
   std::array<uint8_t, ZR_Panel::kPanelCount> m_aRepaintFlags{};
 
@@ -267,6 +285,7 @@ class Tfrm_Visualization : public QMainWindow {
   bool m_bDestroying = false;
   bool m_bStartupFailed = false;
   bool m_bImporting = false;
+  bool m_bHandoverQueued = false;
   bool m_bClosing = false;
   bool m_bRepaintPending = false;
   int32_t m_nStartupResult = 0;

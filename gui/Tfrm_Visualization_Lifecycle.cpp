@@ -22,8 +22,10 @@
 #include "gui/ZR_BcProgressBar.h"
 #include "gui/ZR_BcRadialsGui.h"
 #include "gui/ZR_BcVolumePreviewGui.h"
+#include "gui/ZR_HandoverServer.h"
 #include "gui/ZR_QtGlContext.h"
 #include "gui/ZR_QtRenderPlatform.h"
+#include "dicom/ZR_DicomVolume.h"
 #include "manager/ZR_VisManager.h"
 #include "output/ZR_WinMovie.h"
 #include "output/ZR_WinSeries.h"
@@ -211,6 +213,9 @@ bool Tfrm_Visualization::ConfirmClose() {
 
 void Tfrm_Visualization::FormDestroy() {
   if (m_bDestroying) return;
+  // No study may arrive for a window on its way out.
+  m_pHandoverServer.reset();
+  m_pHandedOver.reset();
   // 1. The panels' surfaces leave the viewport table.
   if (m_pViewports)
     for (ZR_DrawSurface*& surface : m_pViewports->aSurfaces) surface = nullptr;

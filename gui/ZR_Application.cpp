@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <clocale>
 
+#include "core/ZR_HandoverClient.h"
 #include "core/ZR_SystemInfo.h"
 #include "gui/Tfrm_Visualization.h"
 #include "gui/ZR_AppPaths.h"
@@ -23,6 +24,8 @@ int ZR_Application::Run(QApplication& app, const std::vector<std::string>& files
   Tfrm_Visualization window(ZR_AppPaths::Decide(ZR_SystemInfo::ApplicationDirectory()));
   if (!window.FormCreate()) return window.StartupResult();
   window.show();
+  // The first viewer of the user takes the studies other processes hand over.
+  (void)window.StartHandoverServer(ZR_HandoverClient::SocketPath());
   window.ImportAtStart(files);
   return app.exec();
 }

@@ -153,11 +153,17 @@ class ZR_VisManager : public ZR_VolumeLoader, public ZR_PresetEditorHost, public
   // `show`, shows it modally. 4 without a volume; 3 when the thumbnails do not fit.
   [[nodiscard]] int32_t StartVolume(bool show);
   // A volume described by another process replaces the current one. Refused (4, nothing
-  // changed) while it carries no pixels, which the hand-over record cannot bring yet.
+  // changed) while it carries no pixels: ReadHandedOverFiles brings them. The subset preview
+  // opens on the volume's slice range when this machine can load it.
   [[nodiscard]] int32_t LoadHandedOverVolume(std::unique_ptr<ZR_DicomVolume> volume);
   // The hand-over record as received: checked (a short or inconsistent record is refused with
-  // 4), then LoadHandedOverVolume.
+  // 4), its files read (ReadHandedOverFiles), then LoadHandedOverVolume.
   [[nodiscard]] int32_t LoadHandedOverRecord(const void* data, size_t size);
+  // Reads the study a decoded record names (the files of its series beside the named file)
+  // into `volume` with the record's slice range. Files that are not the study described
+  // (another matrix or slice count) give 4, memory running out 3; both are logged and
+  // reported, and nothing of the current volume changes.
+  [[nodiscard]] int32_t ReadHandedOverFiles(const ZR_DicomVolume& described, ZR_DicomVolume& volume);
   // Assembles the volume's range first..last into the renderers and shows it; null only
   // unloads. The volume must be the one LoadStudy read (GetVolume()).
   [[nodiscard]] int32_t LoadVolume(ZR_DicomVolume* volume) override;

@@ -11,6 +11,7 @@
 #include "dicom/ZR_DicomReader.h"
 #include "dicom/ZR_DicomVolume.h"
 #include "dicom/ZR_HandoverRecord.h"
+#include "dicom/ZR_HandoverSeries.h"
 #include "dicom/ZR_VolumeBudget.h"
 #include "dicom/ZR_VolumePreview.h"
 
@@ -147,7 +148,18 @@ int32_t ZR_VisManager::LoadHandedOverVolume(std::unique_ptr<ZR_DicomVolume> volu
     result = VR_MEMORY_WARNING;
   }
   m_oLoad.bLoading = false;
-  return result == VR_OK ? StartVolume(true) : result;
+  if (result != VR_OK) return result;
+  // The preview opens on the range the sender chose, as if typed in; one this machine cannot
+  // load leaves the preview's own.
+  const int32_t first = m_pVolume->m_nFirst, last = m_pVolume->m_nLast;
+  const int32_t started = StartVolume(false);
+  if (started != VR_OK) return started;
+  if (first != m_pVolumePreview->Start() || last != m_pVolumePreview->End()) {
+    m_pVolumePreview->Event(ZR_PreviewEvent::Start, first);
+    m_pVolumePreview->Event(ZR_PreviewEvent::End, last);
+  }
+  m_pVolumePreview->Show(true);
+  return VR_OK;
 }
 
 int32_t ZR_VisManager::LoadHandedOverRecord(const void* data, size_t size) {
@@ -162,7 +174,25 @@ int32_t ZR_VisManager::LoadHandedOverRecord(const void* data, size_t size) {
     ReportResult(VR_LD_INVALID_VOLUME);
     return VR_LD_INVALID_VOLUME;
   }
-  return LoadHandedOverVolume(std::move(volume));
+  auto read = std::make_unique<ZR_DicomVolume>();
+  const int32_t result = ReadHandedOverFiles(*volume, *read);
+  if (result != VR_OK) return result;
+  return LoadHandedOverVolume(std::move(read));
+}
+
+int32_t ZR_VisManager::ReadHandedOverFiles(const ZR_DicomVolume& described, ZR_DicomVolume& volume) {
+  std::string reason;
+  int32_t result = VR_LD_INVALID_VOLUME;
+  try {
+    result = ZR_HandoverSeries::Read(described, volume, reason);
+  } catch (const std::bad_alloc&) {
+    result = VR_NO_MEMORY;
+  }
+  if (result == VR_OK) return VR_OK;
+  const int32_t code = result == VR_NO_MEMORY ? VR_MEMORY_WARNING : VR_LD_INVALID_VOLUME;
+  ZR_Log::Entry("LoadHandedOverVolume(): the study's files are refused: ", reason);
+  ReportResult(code);
+  return code;
 }
 
 void ZR_VisManager::DeletePreview() {

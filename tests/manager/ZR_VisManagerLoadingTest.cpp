@@ -5,11 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <utility>
 #include <numeric>
 
 #include "core/ZR_Log.h"
 #include "core/ZR_SystemInfo.h"
 #include "dicom/ZR_HandoverRecord.h"
+#include "dicom/ZR_HandoverSeries.h"
 #include "presets/ZR_PresetEditor.h"
 #include "tests/manager/ZR_LoadingFixture.h"
 #include "tests/dicom/ZR_DicomSeries.h"
@@ -316,7 +319,7 @@ TEST_F(Loading, HandedOverRecordsWithoutPixelsAreRefusedAndChangeNothing) {
   ASSERT_EQ(LoadRange(0, 11), VR_OK);
   ZR_DicomVolume* loaded = manager->GetVolume();
 
-  // A sound record: it describes a volume, but the pixels cannot come with it yet.
+  // A sound record whose named file does not exist: no pixels can be read for it.
   const std::vector<uint8_t> record = ZR_HandoverRecord::Encode(*Gradient(16, 12));
   ASSERT_FALSE(record.empty());
   gui.Clear();
@@ -324,12 +327,73 @@ TEST_F(Loading, HandedOverRecordsWithoutPixelsAreRefusedAndChangeNothing) {
   EXPECT_TRUE(Contains(gui.Messages().at(0), "ERROR! Failed to load volume."));
   EXPECT_EQ(manager->GetVolume(), loaded);
   EXPECT_TRUE(manager->IsVolumeLoaded());
+  // Its name is relative too: it would be looked up from wherever the viewer was started.
+  EXPECT_TRUE(Contains(Log(), "LoadHandedOverVolume(): the study's files are refused: the file name is no "
+                              "absolute path: \"memory/slice0.dcm\""));
+  // A volume without pixels handed over directly.
+  EXPECT_EQ(manager->LoadHandedOverVolume(std::make_unique<ZR_DicomVolume>()), VR_LD_INVALID_VOLUME);
+  EXPECT_EQ(manager->GetVolume(), loaded);
   EXPECT_TRUE(Contains(Log(), "LoadHandedOverVolume(): the volume carries no pixels\n"));
 
   // A record cut short.
   EXPECT_EQ(manager->LoadHandedOverRecord(record.data(), 60), VR_LD_INVALID_VOLUME);
   EXPECT_EQ(manager->GetVolume(), loaded);
   EXPECT_TRUE(Contains(Log(), "LoadHandedOverVolume(): the record is refused: "));
+}
+
+// The record names one file; the files of its series in that folder are read (a file of
+// another series and one that is no DICOM lying beside them stay out), checked against the
+// record and given its slice range.
+TEST_F(Loading, AHandedOverRecordReadsTheSeriesBesideItsFileAndKeepsItsRange) {
+  ZR_DicomFixtures::Grey grey;
+  grey.rows = grey.columns = 16;
+  grey.bitsStored = 12;
+  for (int32_t y = 0; y < 16; ++y)
+    for (int32_t x = 0; x < 16; ++x) grey.values.push_back(100 + 10 * (x + y));
+  const std::vector<std::string> files = ZR_DicomSeries::Write("handed", 14, grey, [](int32_t k, ZR_DcmImage& image) {
+    if (k >= 12) image.Attributes().Add(0x0020, 0x000E, "1.2.826.0.1.3680043.2.1125.99.7");
+  });
+  const std::filesystem::path folder = std::filesystem::path(files[0]).parent_path();
+  ZR_TestData::WriteText(folder / "notes.txt", "not an image");
+
+  ZR_DicomVolume described;
+  std::string error;
+  ASSERT_EQ(ZR_HandoverSeries::Describe(files[5], described, error), VR_OK) << error;
+  EXPECT_EQ(described.m_nSliceCount, 12);
+  EXPECT_EQ(described.m_sFileName, files[0]);
+  described.m_nFirst = 1;
+  described.m_nLast = 10;
+  const std::vector<uint8_t> record = ZR_HandoverRecord::Encode(described);
+
+  ASSERT_EQ(manager->LoadHandedOverRecord(record.data(), record.size()), VR_OK);
+  ZR_DicomVolume* volume = manager->GetVolume();
+  ASSERT_NE(volume, nullptr);
+  EXPECT_TRUE(volume->HasAllSlices());
+  EXPECT_EQ(volume->m_nSliceCount, 12);
+  EXPECT_EQ(volume->m_nFirst, 1);
+  EXPECT_EQ(volume->m_nLast, 10);
+  // The preview offers the sender's range.
+  ASSERT_NE(manager->VolumePreview(), nullptr);
+  EXPECT_EQ(manager->VolumePreview()->Start(), 1);
+  EXPECT_EQ(manager->VolumePreview()->End(), 10);
+  EXPECT_EQ(manager->VolumePreview()->Total(), 10);
+
+  // Records that do not describe these files: another slice count, another matrix. The
+  // study just handed over stays.
+  for (const auto& [count, width] : {std::pair{13, 16}, std::pair{12, 32}}) {
+    ZR_DicomVolume other;
+    ASSERT_EQ(ZR_HandoverSeries::Describe(files[0], other, error), VR_OK);
+    other.m_nSliceCount = count;
+    other.m_nWidth = other.m_nHeight = width;
+    const std::vector<uint8_t> wrong = ZR_HandoverRecord::Encode(other);
+    gui.Clear();
+    EXPECT_EQ(manager->LoadHandedOverRecord(wrong.data(), wrong.size()), VR_LD_INVALID_VOLUME) << count;
+    EXPECT_EQ(manager->GetVolume(), volume);
+    ASSERT_FALSE(gui.Messages().empty());
+    EXPECT_TRUE(Contains(gui.Messages().at(0), "ERROR! Failed to load volume."));
+  }
+  EXPECT_TRUE(Contains(Log(), "LoadHandedOverVolume(): the study's files are refused: the files (16 x 16, 12 "
+                              "slices) are not the study described (16 x 16, 13 slices)"));
 }
 
 TEST_F(Loading, AnotherStudyUnloadsTheFirst) {

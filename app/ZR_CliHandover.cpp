@@ -1,0 +1,52 @@
+#include "app/ZR_CliHandover.h"
+
+#include <cstdio>
+
+#include "core/ZR_HandoverClient.h"
+#include "core/ZR_HandoverFrame.h"
+#include "core/ZR_Result.h"
+#include "dicom/ZR_DicomImageAttributes.h"
+#include "dicom/ZR_DicomReader.h"
+#include "dicom/ZR_DicomVolume.h"
+#include "dicom/ZR_HandoverRecord.h"
+#include "dicom/ZR_HandoverSeries.h"
+
+int ZR_CliHandover::Send(const std::vector<std::string>& files, const std::string& socketPath, std::string& error) {
+  // Whether a viewer runs is asked first: reading the study is the long part.
+  ZR_HandoverClient client;
+  if (!client.Connect(socketPath, error)) {
+    error = "no viewer is running (" + error + ")";
+    return kNoViewer;
+  }
+  // A folder may hold other files (a DICOMDIR, notes) before the first image.
+  std::string file = files.empty() ? std::string() : files.front();
+  ZR_DicomReader reader;
+  ZR_DicomImageAttributes attributes;
+  for (const std::string& candidate : files)
+    if (reader.ReadImageAttributes(candidate, attributes)) {
+      file = candidate;
+      break;
+    }
+  ZR_DicomVolume volume;
+  const int32_t read = ZR_HandoverSeries::Describe(file, volume, error);
+  if (read != VR_OK) return read;
+  const int status = client.HandOver(ZR_HandoverRecord::Encode(volume), error);
+  if (status == 0) return 0;
+  if (status < 0) return kNoViewer;
+  return status == ZR_HandoverFrame::kBusy ? kViewerBusy : VR_LD_INVALID_VOLUME;
+}
+
+int ZR_CliHandover::Run(const std::vector<std::string>& args) {
+  if (args.size() != 1 || args[0].empty() || args[0][0] == '-') {
+    std::fprintf(stderr, "usage: lumetra-cli handover FILE\n");
+    return 1;
+  }
+  std::string error;
+  const int result = Send({args[0]}, ZR_HandoverClient::SocketPath(), error);
+  if (result != 0) {
+    std::fprintf(stderr, "lumetra-cli handover: %s: %s\n", args[0].c_str(), error.c_str());
+    return result;
+  }
+  std::printf("%s: handed over to the running viewer\n", args[0].c_str());
+  return 0;
+}
