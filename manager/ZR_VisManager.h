@@ -560,12 +560,17 @@ class ZR_VisManager : public ZR_VolumeLoader, public ZR_PresetEditorHost, public
   bool CreateMovie(const std::string& name);
   // Asked once before a series replaces the files `found`: false when the user keeps them.
   bool ConfirmSeriesOverwrite(const std::vector<std::string>& found, const std::string& baseName);
+  // Writes the series writer's images as `baseName` in `mode`, then removes the files of an
+  // earlier, longer series of that name (`earlier`) that the new one did not replace; the
+  // file counter advances for an automatically named series. VR_OK, or VR_WRITE_FAILED with
+  // `error` saying why (nothing removed then). `caller` names the log line.
+  int32_t WriteSeriesReplacing(const std::string& baseName, int32_t mode, bool automatic,
+                               const std::vector<std::string>& earlier, const char* caller, std::string* error);
 
-  // --- Operations of tools whose subsystems come later -------------------------------------------
-  // Each is called where the dispatch needs it and does nothing until its subsystem fills it
-  // in (curved MPR; the region outline's are in ZR_VisManager_Roi.cpp, the measurements' in
-  // ZR_VisManager_Measure.cpp, the movie's in ZR_VisManager_Movie.cpp). The snapshot click is virtual too, so that tests can see it
-  // dispatched.
+  // --- The tools' operations the pointer and key dispatch calls --------------------------------------
+  // Virtual, so that tests can see them dispatched. They live with their topics: the curve's in
+  // ZR_VisManager_Curve.cpp, the region outline's in ZR_VisManager_Roi.cpp, the measurements' in
+  // ZR_VisManager_Measure.cpp, the movie's in ZR_VisManager_Movie.cpp.
   // A click in snapshot mode: the view to the gallery.
   virtual void CaptureView(int32_t panel);
   virtual void StartMeasurement(int32_t panel, int32_t x, int32_t y);

@@ -489,25 +489,14 @@ int32_t ZR_VisManager::RunSections(bool capture, const ZR_SaveInfo* request) {
   int32_t result = VR_OK;
   std::string error;
   if (capture) {
-    std::vector<std::string> written;
     if (m_pSeriesWriter->ImageCount() == 0) {
       error = "no section could be captured";
       result = VR_WRITE_FAILED;
-    } else if (!m_pSeriesWriter->WriteSeries(base, mode, &written, &error)) {
-      result = VR_WRITE_FAILED;
     } else {
-      if (automatic) ++m_nSeriesCount;
-      // What a longer series left under this name would pass for part of this one.
-      auto named = [](const std::string& file) { return std::filesystem::path(file).filename(); };
-      for (const std::string& file : earlier)
-        if (std::none_of(written.begin(), written.end(), [&](const std::string& w) { return named(w) == named(file); })) {
-          std::error_code ignored;
-          std::filesystem::remove(file, ignored);
-        }
-      ZR_Log::Entry("RunSections(): written " + std::to_string(written.size()) + " files under " + base);
+      result = WriteSeriesReplacing(base, mode, automatic, earlier, "RunSections", &error);
     }
     m_pSeriesWriter->ClearImages();
-    if (m_pProgressBar) m_pProgressBar->Show(false);
+    if (m_pProgressBar) m_pProgressBar->Close();
     m_oRun.bCurveSeries = false;
   }
   m_oRun.bBusy = false;

@@ -217,25 +217,12 @@ int32_t ZR_VisManager::RenderMprSeries(int32_t panel, int32_t action, const ZR_S
   m_oRun.bDrawing = false;
 
   if (action == kSeriesSave && result == VR_OK) {
-    std::vector<std::string> written;
     std::string error;
     if (m_pSeriesWriter->ImageCount() == 0) {
       error = "no slice could be captured";
       result = VR_WRITE_FAILED;
-    } else if (!m_pSeriesWriter->WriteSeries(base, mode, &written, &error)) {
-      result = VR_WRITE_FAILED;
     } else {
-      if (automatic) ++m_nSeriesCount;
-      // What an earlier, longer series left under this name would pass for part of this one.
-      // Both lists name files of one folder, spelt differently ("./cut0.dcm", "cut0.dcm"):
-      // compared by name, a file just written is never taken for a stale one.
-      auto named = [](const std::string& file) { return std::filesystem::path(file).filename(); };
-      for (const std::string& file : earlier)
-        if (std::none_of(written.begin(), written.end(), [&](const std::string& w) { return named(w) == named(file); })) {
-          std::error_code ignored;
-          std::filesystem::remove(file, ignored);
-        }
-      ZR_Log::Entry("RenderMprSeries(): written " + std::to_string(written.size()) + " files under " + base);
+      result = WriteSeriesReplacing(base, mode, automatic, earlier, "RenderMprSeries", &error);
     }
     if (result != VR_OK) m_pAppGui->ShowMessage("Unable to write the series " + base + ":\n" + error);
   }
@@ -249,4 +236,23 @@ int32_t ZR_VisManager::RenderMprSeries(int32_t panel, int32_t action, const ZR_S
     RedrawPanel(panel);
   }
   return result;
+}
+
+int32_t ZR_VisManager::WriteSeriesReplacing(const std::string& baseName, int32_t mode, bool automatic,
+                                            const std::vector<std::string>& earlier, const char* caller,
+                                            std::string* error) {
+  std::vector<std::string> written;
+  if (!m_pSeriesWriter->WriteSeries(baseName, mode, &written, error)) return VR_WRITE_FAILED;
+  if (automatic) ++m_nSeriesCount;
+  // What an earlier, longer series left under this name would pass for part of this one.
+  // Both lists name files of one folder, spelt differently ("./cut0.dcm", "cut0.dcm"):
+  // compared by name, a file just written is never taken for a stale one.
+  auto named = [](const std::string& file) { return std::filesystem::path(file).filename(); };
+  for (const std::string& file : earlier)
+    if (std::none_of(written.begin(), written.end(), [&](const std::string& w) { return named(w) == named(file); })) {
+      std::error_code ignored;
+      std::filesystem::remove(file, ignored);
+    }
+  ZR_Log::Entry(std::string(caller) + "(): written " + std::to_string(written.size()) + " files under " + baseName);
+  return VR_OK;
 }
