@@ -123,8 +123,10 @@ class ZR_Texture3dRenderer : public ZR_VolumeRenderer {
   ZR_Matrix4 FromCentre() const;
   // The texture matrix of an MPR view's plane (with its step offset when it is stepping).
   ZR_Matrix4 ObliqueMatrix(const ZR_ObliqueView& view) const;
-  // The state every textured slice starts from (no blending, program path 0 on the current
-  // volume texture, the slice projection, identity model-view) and the state it leaves.
+  // The state every textured slice starts from: blending as asked, program path 0 on the
+  // current volume texture, the slice projection, identity model-view.
+  void BindVolumeForSlices(bool blend);
+  // The same without blending, the picture cleared; EndCurveDrawing leaves it again.
   void BeginCurveDrawing();
   void EndCurveDrawing();
   void DrawSlices();

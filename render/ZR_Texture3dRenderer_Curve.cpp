@@ -41,22 +41,7 @@ void EmitCorners(const ZR_GlFunctions& gl, const Corner (&c)[4], const ZR_Matrix
 
 void ZR_Texture3dRenderer::BeginCurveDrawing() {
   const ZR_GlFunctions& gl = *m_oShared.Gl();
-  ZR_GpuPrograms* programs = m_oShared.Programs();
-  gl.Disable(GL_BLEND);
-  for (int32_t i = 0; i < 6; ++i) gl.Disable(GL_CLIP_PLANE0 + i);
-  gl.Disable(GL_DEPTH_TEST);
-  SetSliceProjection();
-  programs->SetLutTexture(m_nLutTexture);
-  programs->SelectDrawPath(false);
-  (void)programs->BindProgram(GL_TEXTURE_3D, m_aTextures[Current()]);
-  gl.Enable(GL_TEXTURE_2D);
-  gl.Enable(GL_TEXTURE_3D);
-  gl.AlphaFunc(GL_GREATER, 0.05f);
-  gl.Disable(GL_ALPHA_TEST);
-  SetVolumeTextureParameters();
-  gl.Color4f(1, 1, 1, 1);
-  gl.MatrixMode(GL_MODELVIEW);
-  gl.LoadIdentity();
+  BindVolumeForSlices(false);
   gl.ClearColor(0, 0, 0, 0);
   gl.Clear(GL_COLOR_BUFFER_BIT);
 }

@@ -162,12 +162,9 @@ void ZR_Texture3dRenderer::DrawCrosshair(int32_t axis, int32_t, const ZR_OrthoVi
   gl->LoadIdentity();
 }
 
-bool ZR_Texture3dRenderer::DrawObliqueSlice(const ZR_ObliqueView& view, bool highlight) {
-  const ZR_GlFunctions* glp = m_oShared.Gl();
+void ZR_Texture3dRenderer::BindVolumeForSlices(bool blend) {
+  const ZR_GlFunctions& gl = *m_oShared.Gl();
   ZR_GpuPrograms* programs = m_oShared.Programs();
-  if (!glp || !programs || !m_bCreated) return false;
-  const ZR_GlFunctions& gl = *glp;
-  const bool blend = (view.nLayout == 1 || view.nLayout == 2) && view.bOffset;
   if (blend)
     gl.Enable(GL_BLEND);
   else
@@ -175,19 +172,26 @@ bool ZR_Texture3dRenderer::DrawObliqueSlice(const ZR_ObliqueView& view, bool hig
   for (int32_t i = 0; i < 6; ++i) gl.Disable(GL_CLIP_PLANE0 + i);
   gl.Disable(GL_DEPTH_TEST);
   SetSliceProjection();
-  const GLuint volume = m_aTextures[Current()];
   programs->SetLutTexture(m_nLutTexture);
   programs->SelectDrawPath(false);
-  (void)programs->BindProgram(GL_TEXTURE_3D, volume);
+  (void)programs->BindProgram(GL_TEXTURE_3D, m_aTextures[Current()]);
   gl.Enable(GL_TEXTURE_2D);
   gl.Enable(GL_TEXTURE_3D);
   gl.AlphaFunc(GL_GREATER, 0.05f);
   gl.Disable(GL_ALPHA_TEST);
   SetVolumeTextureParameters();
   gl.Color4f(1, 1, 1, 1);
-
   gl.MatrixMode(GL_MODELVIEW);
   gl.LoadIdentity();
+}
+
+bool ZR_Texture3dRenderer::DrawObliqueSlice(const ZR_ObliqueView& view, bool highlight) {
+  const ZR_GlFunctions* glp = m_oShared.Gl();
+  ZR_GpuPrograms* programs = m_oShared.Programs();
+  if (!glp || !programs || !m_bCreated) return false;
+  const ZR_GlFunctions& gl = *glp;
+  const bool blend = (view.nLayout == 1 || view.nLayout == 2) && view.bOffset;
+  BindVolumeForSlices(blend);
   if (!blend) gl.Clear(GL_COLOR_BUFFER_BIT);
 
   const float a = m_oShared.ZAspect();

@@ -117,7 +117,9 @@ TEST_F(Movie, CancelAndAFailedFrameLeaveNoMovieAndNoRecordingLeavesNoFile) {
     movie.failAt = c.failAt;
     movie.onFrame = [&](int32_t frame) {
       if (frame == c.cancelAt) manager->CancelMovie();
-      if (frame == c.resizeAt) ASSERT_TRUE(panels->Resize(ZR_Panel::View3D, kPanel + 8, kPanel + 8));
+      if (frame == c.resizeAt) {
+        ASSERT_TRUE(panels->Resize(ZR_Panel::View3D, kPanel + 8, kPanel + 8));
+      }
     };
     manager->ToggleMovie(true, "");
     for (int32_t k = 0; k < 3; ++k) Drag({{20, 20 + 5 * k}, {40, 20 + 5 * k}});
@@ -137,7 +139,9 @@ TEST_F(Movie, CancelAndAFailedFrameLeaveNoMovieAndNoRecordingLeavesNoFile) {
       EXPECT_TRUE(gui.Messages().empty());
     }
     EXPECT_FALSE(manager->IsBusy());
-    if (c.resizeAt >= 0) ASSERT_TRUE(panels->Resize(ZR_Panel::View3D, kPanel, kPanel));
+    if (c.resizeAt >= 0) {
+      ASSERT_TRUE(panels->Resize(ZR_Panel::View3D, kPanel, kPanel));
+    }
   }
 }
 
