@@ -1,6 +1,7 @@
 #include "gui/TFrm_Cmpr.h"
 
 #include <QButtonGroup>
+#include <QCloseEvent>
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -212,4 +213,12 @@ void TFrm_Cmpr::Save() {
   if (mode < 0 || file.empty()) return;
   const ZR_SaveInfo request{file, mode};
   Send(ZR_CmprCommand::Save, 0, &request);
+}
+
+void TFrm_Cmpr::closeEvent(QCloseEvent* event) {
+  if (closeRequested && !closeRequested()) {
+    event->ignore();
+    return;
+  }
+  QWidget::closeEvent(event);
 }

@@ -32,6 +32,9 @@ class TFrm_Cmpr : public QWidget {
   TFrm_Cmpr(ZR_QtGlContext& context, QWidget* parent);
 
   TPaintPanel* Panel() const { return m_pPanel; }
+  // Asked when the user closes the window (its close box): false keeps it open. The window
+  // closing ends the pane's curve mode, as the "Curved MPR" button does.
+  std::function<bool()> closeRequested;
   void SetCommandHandler(CommandHandler handler) { m_fCommand = std::move(handler); }
   void SetSaveNameProvider(SaveNameProvider provider) { m_fSaveName = std::move(provider); }
   // Whether the curve has enough points for a save (the window sends nothing otherwise).
@@ -50,6 +53,7 @@ class TFrm_Cmpr : public QWidget {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   void Send(int32_t command, float value = 0, const ZR_SaveInfo* request = nullptr);

@@ -286,6 +286,11 @@ void Tfrm_Visualization::CreateCmprWindow() {
   });
   form->SetCanSave([this] { return m_pManager && m_pManager->ActiveCurve().PointCount() >= 2; });
   form->SetKeyHandler([this](QKeyEvent* event) { KeyDown(event); });
+  form->closeRequested = [this] {
+    if (!m_pManager || Busy()) return false;
+    m_pManager->SetCurvedMpr(false);
+    return true;
+  };
   if (m_pViewports) m_pViewports->aSurfaces[ZR_Panel::CurvedMpr] = panel->Surface();
   m_pManager->ReportResult(m_pManager->SetCmprGui(m_pCmprGui.get()));
 }

@@ -103,6 +103,16 @@ TEST_F(CmprWindow, OpensFromTheMprScreenShowsTheCurveAndSavesItsSections) {
   Settle();
   EXPECT_FALSE(form->isVisible());
   EXPECT_EQ(manager.MprView(pane).oCurve.PointCount(), 0);
+
+  // Closing the window from its close box ends curve mode as the button does.
+  Find<QAbstractButton>("Sbtn_Curve")->click();
+  Settle();
+  ASSERT_TRUE(form->isVisible());
+  form->close();
+  Settle();
+  EXPECT_FALSE(form->isVisible());
+  EXPECT_FALSE(manager.MprView(pane).bCurveMode);
+  EXPECT_FALSE(Find<QAbstractButton>("Sbtn_Curve")->isChecked());
 }
 
 }  // namespace
