@@ -208,10 +208,13 @@ bool ZR_DicomReader::ReadRest(const std::vector<std::string>& files, std::vector
         lock.unlock();
         m_pProgress->Step(static_cast<int32_t>(now - reported));
         lock.lock();
+        reported = now;
+        // More files may have finished while the lock was let go: they are counted before
+        // the loop may end.
+        continue;
       }
       reported = now;
-      const bool finished = stop ? true : done >= n;
-      if (finished) break;
+      if (stop || done >= n) break;
       changed.wait(lock);
     }
   }
