@@ -37,6 +37,33 @@ void EmitCorners(const ZR_GlFunctions& gl, const Corner (&c)[4], const ZR_Matrix
   }
   gl.End();
 }
+
+// The view's plane as the texture matrix, and what the corners need to reach the texture.
+struct CurveFrame {
+  ZR_Matrix4 matrix;
+  double m = 0;     // the largest extent
+  double span = 0;  // the largest extent over the width's
+  const float* tex = nullptr;
+  float a = 1, b = 1;
+  void Emit(const ZR_GlFunctions& gl, const Corner (&c)[4]) const {
+    EmitCorners(gl, c, matrix, tex[0], tex[1], tex[2], a, b, span);
+  }
+};
+
+CurveFrame LoadCurveFrame(const ZR_GlFunctions& gl, const ZR_Matrix4& matrix, const RenderShared& shared,
+                          const float* texExtent) {
+  gl.MatrixMode(GL_TEXTURE);
+  gl.LoadMatrixd(matrix.Data());
+  gl.MatrixMode(GL_MODELVIEW);
+  CurveFrame f{matrix};
+  f.m = shared.LargestExtent();
+  const float* e = shared.Extents();
+  f.span = e[0] > 0 ? f.m / e[0] : 0;
+  f.tex = texExtent;
+  f.a = shared.ZAspect();
+  f.b = shared.YAspect();
+  return f;
+}
 }  // namespace
 
 void ZR_Texture3dRenderer::BeginCurveDrawing() {
@@ -70,21 +97,15 @@ bool ZR_Texture3dRenderer::DrawCurvePanorama(const ZR_ObliqueView& view, const Z
   if (panorama.bFlipV) gl.Rotatef(180, 1, 0, 0);
   gl.Rotatef(90, 0, 0, 1);
 
-  const ZR_Matrix4 matrix = ObliqueMatrix(CentredAlongNormal(view));
-  gl.MatrixMode(GL_TEXTURE);
-  gl.LoadMatrixd(matrix.Data());
-  gl.MatrixMode(GL_MODELVIEW);
-  const double m = m_oShared.LargestExtent();
-  const float* e = m_oShared.Extents();
-  const double span = e[0] > 0 ? m / e[0] : 0;
+  const CurveFrame frame = LoadCurveFrame(gl, ObliqueMatrix(CentredAlongNormal(view)), m_oShared, m_afTexExtent);
+  const double m = frame.m;
   for (const ZR_CurveStripPart& part : panorama.aParts) {
     const double left = (part.fLeft - 0.5) * m, right = (part.fRight - 0.5) * m;
     const Corner c[4] = {{left, -m / 2, part.afFrom[0], part.afFrom[1], 0.5},
                          {right, -m / 2, part.afTo[0], part.afTo[1], 0.5},
                          {right, m / 2, part.afTo[0], part.afTo[1], -0.5},
                          {left, m / 2, part.afFrom[0], part.afFrom[1], -0.5}};
-    EmitCorners(gl, c, matrix, m_afTexExtent[0], m_afTexExtent[1], m_afTexExtent[2], m_oShared.ZAspect(),
-                m_oShared.YAspect(), span);
+    frame.Emit(gl, c);
   }
   EndCurveDrawing();
   return FullResident();
@@ -95,13 +116,8 @@ bool ZR_Texture3dRenderer::DrawCurveSections(const ZR_ObliqueView& view, const s
   if (!glp || !m_oShared.Programs() || !m_bCreated) return false;
   const ZR_GlFunctions& gl = *glp;
   BeginCurveDrawing();
-  const ZR_Matrix4 matrix = ObliqueMatrix(CentredAlongNormal(view));
-  gl.MatrixMode(GL_TEXTURE);
-  gl.LoadMatrixd(matrix.Data());
-  gl.MatrixMode(GL_MODELVIEW);
-  const double m = m_oShared.LargestExtent();
-  const float* e = m_oShared.Extents();
-  const double span = e[0] > 0 ? m / e[0] : 0;
+  const CurveFrame frame = LoadCurveFrame(gl, ObliqueMatrix(CentredAlongNormal(view)), m_oShared, m_afTexExtent);
+  const double m = frame.m;
   for (const ZR_CurveSectionCell& cell : cells) {
     const double x0 = (cell.fX - 0.5) * m, y0 = (cell.fY - 0.5) * m, side = cell.fSide * m;
     const double across = (cell.bFlipH ? -0.5 : 0.5) * cell.fWidth;
@@ -112,8 +128,7 @@ bool ZR_Texture3dRenderer::DrawCurveSections(const ZR_ObliqueView& view, const s
                          {x0 + side, y0, cx + ax * across, cy + ay * across, up},
                          {x0 + side, y0 + side, cx + ax * across, cy + ay * across, -up},
                          {x0, y0 + side, cx - ax * across, cy - ay * across, -up}};
-    EmitCorners(gl, c, matrix, m_afTexExtent[0], m_afTexExtent[1], m_afTexExtent[2], m_oShared.ZAspect(),
-                m_oShared.YAspect(), span);
+    frame.Emit(gl, c);
   }
   // The current thumbnail's green frame, inset from its cell.
   gl.MatrixMode(GL_TEXTURE);
