@@ -1,10 +1,11 @@
 // The curved reformat made on the CPU (as the viewer does without the texture renderer): the
 // panorama of a circle of 512 points about the centre of a 512 x 512 x 400 phantom, and a
-// section, at the picture sizes of a curved-MPR window.
+// section, at the picture sizes of a curved-MPR window, beside the floor: one voxel read a pixel.
 //
 //   build/release/bench/bench_curve --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -59,6 +60,31 @@ void BM_Panorama(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * side * side);
 }
 BENCHMARK(BM_Panorama)->Arg(256)->Arg(512)->Unit(benchmark::kMillisecond);
+
+// The floor: the least the panorama needs, one read of the voxel nearest each picture pixel on
+// the same cylinder wall (offsets worked out before the clock runs), nothing interpolated.
+void BM_PanoramaFloor(benchmark::State& state) {
+  Scene& scene = Get();
+  const auto side = static_cast<int32_t>(state.range(0));
+  const int64_t width = 512, height = 512, depth = 400;
+  std::vector<size_t> offsets(static_cast<size_t>(side) * side);
+  for (int32_t c = 0; c < side; ++c) {
+    const double a = 2 * std::numbers::pi * c / side;
+    const auto x = static_cast<int64_t>((0.5 + 0.3 * std::cos(a)) * (width - 1));
+    const auto y = static_cast<int64_t>((0.5 + 0.3 * std::sin(a)) * (height - 1));
+    for (int32_t r = 0; r < side; ++r) {
+      const int64_t z = int64_t{r} * (depth - 1) / std::max(side - 1, 1);
+      offsets[static_cast<size_t>(r) * side + c] = static_cast<size_t>((z * height + y) * width + x);
+    }
+  }
+  for (auto _ : state) {
+    uint64_t sum = 0;
+    for (size_t offset : offsets) sum += scene.stored[offset];
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetItemsProcessed(state.iterations() * side * side);
+}
+BENCHMARK(BM_PanoramaFloor)->Arg(256)->Arg(512)->Unit(benchmark::kMillisecond);
 
 void BM_Section(benchmark::State& state) {
   Scene& scene = Get();
