@@ -65,6 +65,8 @@ class Tfrm_Visualization : public QMainWindow {
   std::function<bool(std::string* name, int32_t* mode)> askSeriesName;
   // Asks where the recorded movie goes when capture stops; false when cancelled.
   std::function<bool(std::string* name)> askMovieName;
+  // Makes the engine in FormCreate; tests put a recording one here.
+  std::function<std::unique_ptr<ZR_VisManager>(ZR_BcAppGui* gui)> makeManager;
 
   // The design size of the window and of the two control panels (the controls' coordinates).
   static constexpr int kDesignWidth = 1280;
@@ -197,7 +199,7 @@ class Tfrm_Visualization : public QMainWindow {
   void OnMprScreen();
   void OnRenderMode(ZR_RenderMode mode);
   void OnCutView(bool down);
-  void OnMovie();
+  void OnMovie(QAbstractButton* pressed);
   void OnMultiSave();
   void OnMeasures();
   void OnMeasureItem(int32_t tag);

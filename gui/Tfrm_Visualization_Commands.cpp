@@ -114,8 +114,9 @@ void Tfrm_Visualization::ConnectControls() {
     onClick(id, [this] {
       if (m_pPresetEditorGui) m_pPresetEditorGui->ShowEditor(true);
     });
-  for (int32_t id : {ZR_Ctl::SBtn_Movie, ZR_Ctl::SBtn_SsdMovie}) onClick(id, [this] { OnMovie(); });
-  connect(m_pFtMovie, &QAbstractButton::clicked, this, [this] { OnMovie(); });
+  for (int32_t id : {ZR_Ctl::SBtn_Movie, ZR_Ctl::SBtn_SsdMovie})
+    onClick(id, [this, id] { OnMovie(As<QAbstractButton>(m_apControls[static_cast<size_t>(id)])); });
+  connect(m_pFtMovie, &QAbstractButton::clicked, this, [this] { OnMovie(m_pFtMovie); });
   for (int32_t id : {ZR_Ctl::SBtn_SnapShot, ZR_Ctl::SBtn_MprSnap, ZR_Ctl::SBtn_SsdSnap})
     onClick(id, [this](bool down) {
       if (m_pManager && !Busy()) m_pManager->SetSnapshotMode(down);
@@ -273,7 +274,7 @@ void Tfrm_Visualization::OnCutView(bool down) {
   }
 }
 
-void Tfrm_Visualization::OnMovie() {
+void Tfrm_Visualization::OnMovie(QAbstractButton* pressed) {
   QAbstractButton* buttons[] = {As<QAbstractButton>(m_apControls[ZR_Ctl::SBtn_Movie]),
                                 As<QAbstractButton>(m_apControls[ZR_Ctl::SBtn_SsdMovie]), m_pFtMovie};
   // Without a volume, or while a movie is being made, the buttons stay as the capture is.
@@ -283,9 +284,9 @@ void Tfrm_Visualization::OnMovie() {
       if (b) b->setChecked(capturing);
     return;
   }
-  bool on = false;
-  for (QAbstractButton* b : buttons) on = on || (b && b->isChecked());
-  // One capture behind three buttons: they show it together.
+  // One capture behind three buttons, which show it together: the one pressed decides (with
+  // all three down, a press on one would otherwise leave the other two holding it on).
+  const bool on = pressed ? pressed->isChecked() : m_pManager->MovieCapture();
   for (QAbstractButton* b : buttons)
     if (b) b->setChecked(on);
   std::string name;

@@ -83,7 +83,7 @@ bool Tfrm_Visualization::FormCreate() {
   m_pAppGui = std::make_unique<ZR_BcAppGui>(this);
   RegisterControls();
   // 3. The manager.
-  m_pManager = std::make_unique<ZR_VisManager>(m_pAppGui.get());
+  m_pManager = makeManager ? makeManager(m_pAppGui.get()) : std::make_unique<ZR_VisManager>(m_pAppGui.get());
   // 4. The log, in the program's folder or, when that is read-only, the user's.
   const bool prepared = m_oPaths.Prepare();
   m_pManager->SetCaptureDir(m_oPaths.CaptureDir());
@@ -98,10 +98,10 @@ bool Tfrm_Visualization::FormCreate() {
   // 6. The contracts handed over now, then the subset preview's.
   m_pImageGallery = std::make_unique<ZR_BcImageGallery>(this);
   m_pManager->SetImageGallery(m_pImageGallery.get());
-  m_pSeriesWriter = std::make_unique<ZR_WinSeries>();
-  m_pManager->SetSeriesWriter(m_pSeriesWriter.get());
   m_pMovieWriter = std::make_unique<ZR_WinMovie>();
   m_pManager->SetMovie(m_pMovieWriter.get());
+  m_pSeriesWriter = std::make_unique<ZR_WinSeries>();
+  m_pManager->SetSeriesWriter(m_pSeriesWriter.get());
   m_pProgressBar = std::make_unique<ZR_BcProgressBar>(this);
   m_pManager->SetProgressBar(m_pProgressBar.get());
   m_pVolumePreviewGui = std::make_unique<ZR_BcVolumePreviewGui>(this);
@@ -219,27 +219,37 @@ void Tfrm_Visualization::FormDestroy() {
   // 1. The panels' surfaces leave the viewport table.
   if (m_pViewports)
     for (ZR_DrawSurface*& surface : m_pViewports->aSurfaces) surface = nullptr;
-  // 2. The contracts (those that exist), the application's first.
+  // 2. The contracts (those that exist), the application's first. The manager goes last and
+  // is told of each one that goes, so that it never holds a pointer to a destroyed object.
   m_pAppGui.reset();
+  if (m_pManager) m_pManager->SetImageGallery(nullptr);
   m_pImageGallery.reset();
-  // The manager keeps no pointer to a window that is gone.
-  if (m_pManager) (void)m_pManager->SetCmprGui(nullptr);
-  m_pCmprGui.reset();
   m_pPresetEditorGui.reset();
+  if (m_pManager) m_pManager->SetProgressBar(nullptr);
   m_pProgressBar.reset();
+  if (m_pManager) m_pManager->SetMovie(nullptr);
+  m_pMovieWriter.reset();
+  if (m_pManager) m_pManager->SetSeriesWriter(nullptr);
+  m_pSeriesWriter.reset();
   // The driver goes with its dialog: nothing may reach it once the dialog is gone.
   if (m_pManager) m_pManager->SetRadialsGui(nullptr);
   m_pRadialsGui.reset();
-  if (m_pManager) {
-    m_pManager->SetMipThresholdDialog(nullptr);
-    m_pManager->SetRegionSettingsDialog(nullptr);
-  }
+  if (m_pManager) m_pManager->SetMipThresholdDialog(nullptr);
   m_pMipThresholdDialog.reset();
+  if (m_pManager) m_pManager->SetRegionSettingsDialog(nullptr);
   m_pRegionSettingsDialog.reset();
+  if (m_pManager) {
+    m_pManager->SetSettings(nullptr);
+    m_pManager->SetSettingsModel(static_cast<ZR_Vis3DSettings*>(nullptr));
+  }
+  m_pSettings.reset();
+  if (m_pManager) (void)m_pManager->SetCmprGui(nullptr);
+  m_pCmprGui.reset();
   // 3. The panels in their order, then the subset preview's contract.
   for (int32_t index : {ZR_Panel::Ortho0, ZR_Panel::Ortho1, ZR_Panel::Ortho2, ZR_Panel::View3D, ZR_Panel::Mpr0,
                         ZR_Panel::Mpr1, ZR_Panel::Mpr2, ZR_Panel::Mpr3, ZR_Panel::MprView3D})
     delete m_apPanels[static_cast<size_t>(index)].data();
+  if (m_pManager) m_pManager->SetVolumePreviewGui(nullptr);
   m_pVolumePreviewGui.reset();
   // 4. The manager releases its textures and programs: the context must be current, and no
   // panel is left to make it current on.
@@ -253,7 +263,6 @@ void Tfrm_Visualization::FormDestroy() {
   m_pPlatform.reset();
   m_pGlContext.reset();
   m_pViewports.reset();
-  m_pSettings.reset();
   // 5.
   m_bDestroying = true;
 }

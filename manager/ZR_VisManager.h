@@ -62,6 +62,9 @@ struct ZR_RegionSettingsRecord;
 struct ZR_MipThresholdRecord;
 
 // The manager loads the ranges the subset preview chooses and redraws for the preset engine.
+//
+// What the main window calls is virtual: its tests stand a recording manager in for the engine
+// to see each control reach its operation.
 class ZR_VisManager : public ZR_VolumeLoader, public ZR_PresetEditorHost, public ZR_RadialsHost {
  public:
   // The rendering state and the font are the process's unless a test gives its own.
@@ -72,17 +75,17 @@ class ZR_VisManager : public ZR_VolumeLoader, public ZR_PresetEditorHost, public
   ZR_VisManager& operator=(const ZR_VisManager&) = delete;
 
   // --- Wiring, in the order the main window calls it -------------------------------------
-  void OpenLog(const std::string& appDir);
-  void SetSettings(ZR_Settings* settings) { m_pSettings = settings; }
-  void SetImageGallery(ZR_ImageGallery* gallery) { m_pImageGallery = gallery; }
+  virtual void OpenLog(const std::string& appDir);
+  virtual void SetSettings(ZR_Settings* settings) { m_pSettings = settings; }
+  virtual void SetImageGallery(ZR_ImageGallery* gallery) { m_pImageGallery = gallery; }
   // Also hands the writer the movie settings of the settings model.
-  void SetMovie(ZR_Movie* movie);
-  void SetSeriesWriter(ZR_Series* series) { m_pSeriesWriter = series; }
-  void SetProgressBar(ZR_ProgressBar* progress) { m_pProgressBar = progress; }
-  void SetVolumePreviewGui(ZR_VisGui* previewGui) { m_pVolumePreviewGui = previewGui; }
+  virtual void SetMovie(ZR_Movie* movie);
+  virtual void SetSeriesWriter(ZR_Series* series) { m_pSeriesWriter = series; }
+  virtual void SetProgressBar(ZR_ProgressBar* progress) { m_pProgressBar = progress; }
+  virtual void SetVolumePreviewGui(ZR_VisGui* previewGui) { m_pVolumePreviewGui = previewGui; }
   // Creates the transfer-function engine on the renderer's lookup table, pointed at the
   // program's "Presets" folder; VR_PRESET_NO_MEMORY when it cannot be made.
-  [[nodiscard]] int32_t CreatePresetEditor(ZR_PresetEditorGui* gui);
+  [[nodiscard]] virtual int32_t CreatePresetEditor(ZR_PresetEditorGui* gui);
   // The window system's rendering services; set before OnCreate.
   void SetRenderPlatform(ZR_RenderPlatform* platform) { m_pPlatform = platform; }
   // The settings values drawing reads (study details, quality levels); defaults without.
@@ -95,8 +98,8 @@ class ZR_VisManager : public ZR_VolumeLoader, public ZR_PresetEditorHost, public
     m_pSettingsModel = settings;
     m_pWritableSettings = settings;
   }
-  [[nodiscard]] int32_t OnCreate(ZR_ViewportTable* viewports);
-  void SetRepaintFlags(uint8_t* flags) { m_pRepaintFlags = flags; }
+  [[nodiscard]] virtual int32_t OnCreate(ZR_ViewportTable* viewports);
+  virtual void SetRepaintFlags(uint8_t* flags) { m_pRepaintFlags = flags; }
   const uint8_t* RepaintFlags() const { return m_pRepaintFlags; }
 
   // --- Messages ----------------------------------------------------------------------------
@@ -105,14 +108,14 @@ class ZR_VisManager : public ZR_VolumeLoader, public ZR_PresetEditorHost, public
 
   // --- Main-window operations ---------------------------------------------------------------
   // Asks "Exit Lumetra ?" when `ask` is set; returns the answer (0 when not asked).
-  int32_t ConfirmExit(bool ask);
+  virtual int32_t ConfirmExit(bool ask);
   // Position code of a slice view: 0..3 for the slice panels, 5 for any other panel.
   static int32_t ViewSlotOfPanel(int32_t panel);
-  void SetupPanelView(int32_t panel);
+  virtual void SetupPanelView(int32_t panel);
   void SetShading(bool on, bool redraw);
   // When the drawing area grows beyond the offscreen buffer, a larger one is made; the
   // study details need an area of more than 600 pixels both ways.
-  void SetOffscreenSize(int32_t width, int32_t height);
+  virtual void SetOffscreenSize(int32_t width, int32_t height);
 
   // --- Redraw (ZR_VisManager_Redraw.cpp) -----------------------------------------------------
   void RedrawPanel(int32_t index, bool swap = true);
@@ -128,11 +131,11 @@ class ZR_VisManager : public ZR_VolumeLoader, public ZR_PresetEditorHost, public
   std::unique_ptr<uint8_t[]> ReadPanel(int32_t index, int32_t* width, int32_t* height,
                                        uint32_t format, uint32_t type, int32_t components,
                                        int32_t componentBytes, bool fromBack);
-  void SetMprViewLimit(int32_t panel) { m_oMpr.nViewLimit = panel; }
-  void SetMaximisedSlot(int32_t slot) { m_oMpr.nMaximisedSlot = slot; }
+  virtual void SetMprViewLimit(int32_t panel) { m_oMpr.nViewLimit = panel; }
+  virtual void SetMaximisedSlot(int32_t slot) { m_oMpr.nMaximisedSlot = slot; }
   void SetRepaintQuality(int32_t quality) override { m_oScreen.nRepaintQuality = quality; }
   // Full quality for panel 0, with pointer input held off while it renders.
-  void RenderFullQuality();
+  virtual void RenderFullQuality();
   // While held, no panel is drawn: a script that sets up a view in several steps (load,
   // screen, mode, shading) draws the result once, when it asks for it after releasing.
   void HoldDrawing(bool held) { m_oRun.bDrawingHeld = held; }
@@ -148,14 +151,14 @@ class ZR_VisManager : public ZR_VolumeLoader, public ZR_PresetEditorHost, public
   // lowered to what half the physical memory holds (and to the 2048 slices of a volume).
   // 5 for too few files, 4 when they do not form a volume, 3 when memory runs out; the
   // progress window is closed and no volume is left after every failure.
-  [[nodiscard]] int32_t LoadStudy(const std::vector<std::string>& files, int32_t& count);
+  [[nodiscard]] virtual int32_t LoadStudy(const std::vector<std::string>& files, int32_t& count);
   // Creates the subset preview for the volume read, hands it to the preview's window and, with
   // `show`, shows it modally. 4 without a volume; 3 when the thumbnails do not fit.
   [[nodiscard]] int32_t StartVolume(bool show);
   // A volume described by another process replaces the current one. Refused (4, nothing
   // changed) while it carries no pixels: ReadHandedOverFiles brings them. The subset preview
   // opens on the volume's slice range when this machine can load it.
-  [[nodiscard]] int32_t LoadHandedOverVolume(std::unique_ptr<ZR_DicomVolume> volume);
+  [[nodiscard]] virtual int32_t LoadHandedOverVolume(std::unique_ptr<ZR_DicomVolume> volume);
   // The hand-over record as received: checked (a short or inconsistent record is refused with
   // 4), its files read (ReadHandedOverFiles), then LoadHandedOverVolume.
   [[nodiscard]] int32_t LoadHandedOverRecord(const void* data, size_t size);
@@ -180,11 +183,11 @@ class ZR_VisManager : public ZR_VolumeLoader, public ZR_PresetEditorHost, public
 
   // --- Screens (ZR_VisManager_Screens.cpp) ------------------------------------------------------
   // Both return true; while a load runs they change nothing.
-  bool Show3DScreen();
-  bool ShowMprScreen();
+  virtual bool Show3DScreen();
+  virtual bool ShowMprScreen();
   // `mprOnly` sets the MPR screen's 3D view up instead of panel 0 (and leaves the 3D screen's
   // mode as it is). A number outside the modes changes nothing.
-  void SetRenderMode(ZR_RenderMode mode, bool mprOnly);
+  virtual void SetRenderMode(ZR_RenderMode mode, bool mprOnly);
   ZR_RenderMode RenderMode() const { return m_oScreen.nRenderMode; }
   ZR_Tool3d Tool3d() const { return m_oScreen.nTool3d; }
 
@@ -192,31 +195,31 @@ class ZR_VisManager : public ZR_VolumeLoader, public ZR_PresetEditorHost, public
   // The numbered entry point of the main window's controls: the number is the id of the
   // control that sends it, `argument` points at its 4-byte argument (a byte, an int32 or a
   // float) or is null. Numbers whose operation is not there yet are accepted and do nothing.
-  void Command(int32_t id, const void* argument = nullptr);
+  virtual void Command(int32_t id, const void* argument = nullptr);
   // The MPR panels' pop-up menu, by menu id; the same rule.
-  void MprPopupCommand(int32_t id);
+  virtual void MprPopupCommand(int32_t id);
   // The 3D tool buttons: the tool and the cursor of panel 0.
-  void Select3dTool(ZR_Tool3d tool) { Set3dTool(tool); }
+  virtual void Select3dTool(ZR_Tool3d tool) { Set3dTool(tool); }
 
   // --- Pointer and keyboard (ZR_VisManager_Interaction.cpp, ZR_VisManager_Keys.cpp) -----------
   // Pointer events of the drawing panels, in panel pixels (x to the right, y downwards). None
   // does anything while no volume is loaded or a movie is being rendered into its file; the
   // presses, the move and the left release also wait while a long operation runs.
-  void LeftDown(int32_t panel, int32_t x, int32_t y);
-  void RightDown(int32_t panel, int32_t x, int32_t y);
-  void MiddleDown(int32_t panel, int32_t x, int32_t y);
-  void PointerMove(int32_t panel, int32_t x, int32_t y);
-  void LeftUp(int32_t panel);
-  void RightUp(int32_t panel);
-  void MiddleUp(int32_t panel);
+  virtual void LeftDown(int32_t panel, int32_t x, int32_t y);
+  virtual void RightDown(int32_t panel, int32_t x, int32_t y);
+  virtual void MiddleDown(int32_t panel, int32_t x, int32_t y);
+  virtual void PointerMove(int32_t panel, int32_t x, int32_t y);
+  virtual void LeftUp(int32_t panel);
+  virtual void RightUp(int32_t panel);
+  virtual void MiddleUp(int32_t panel);
   // After the window enlarged or restored the panel: its next move event is ignored.
-  void PanelDoubleClick(int32_t panel);
+  virtual void PanelDoubleClick(int32_t panel);
   // A key of the main window (codes of ZR_Keys.h) with the three modifier states; nothing
   // while no volume is loaded or a long operation runs.
-  void KeyDown(int32_t key, bool ctrl, bool alt, bool shift);
+  virtual void KeyDown(int32_t key, bool ctrl, bool alt, bool shift);
   // The mouse wheel in the MPR screen: one step of the target view along its normal per call,
   // in the direction of `delta`'s sign (Ctrl: 5 % of the view's depth, Shift: 0.1 units).
-  void MouseWheel(int32_t delta, bool ctrl, bool shift);
+  virtual void MouseWheel(int32_t delta, bool ctrl, bool shift);
   // The gesture handler of the 3D views (panels 0 and 8), also replayed by recorded movies.
   // `kind`: 0 a left press, 2 a right press, 4 a move. Movies record the tool by number and
   // convert it back when they replay.
@@ -232,7 +235,7 @@ class ZR_VisManager : public ZR_VolumeLoader, public ZR_PresetEditorHost, public
   // Restore gives back the tool that the last non-measurement choice replaced; a number
   // outside the tools changes nothing.
   void SetMprTool(ZR_MprTool tool);
-  void SetSnapshotMode(bool on);
+  virtual void SetSnapshotMode(bool on);
   // Crosshair lines shown or not (the crosshair button, Ctrl+X, the setting): the MPR views'
   // lines and the orthogonal panes' crosshair; hidden, a grabbed line is let go. The setting
   // follows and is marked changed; the views redraw.
@@ -247,21 +250,21 @@ class ZR_VisManager : public ZR_VolumeLoader, public ZR_PresetEditorHost, public
   void SetLockActiveView(bool locked, bool markChanged);
   bool LockActiveView() const { return m_oMpr.bLockActiveView; }
   // The MPR layout back to its standard planes; the MPR views and panel 8 redraw.
-  void ResetMpr();
+  virtual void ResetMpr();
   // The 3D view as a fresh load shows it: view window, rotation, cut plane and VOI (off);
   // then the MPR layout of the screen shown.
-  void ResetView();
+  virtual void ResetView();
 
   // --- Cut plane and VOI (ZR_VisManager_CutVoi.cpp) ------------------------------------------
   // The 3D view clipped by the cut plane (and showing it, as the settings ask).
-  void SetCutView(bool on);
+  virtual void SetCutView(bool on);
   bool CutView() const { return m_oScreen.bCutView; }
   // Panel 8 clipped by the plane of the MPR view it shows.
-  void SetCutaway(bool on);
+  virtual void SetCutaway(bool on);
   bool Cutaway() const { return m_oScreen.bCutaway; }
   // While on, panel 8 follows the MPR views as they are dragged ("Update on Drag"); the
   // setting follows.
-  void SetCutPlaneDrag(bool on);
+  virtual void SetCutPlaneDrag(bool on);
   // The cut plane of the 3D view put on the plane of an MPR view (4..7): its normal is the
   // cut's normal, its centre the cut's origin.
   void AlignCutPlaneToMprView(int32_t panel);
@@ -275,7 +278,7 @@ class ZR_VisManager : public ZR_VolumeLoader, public ZR_PresetEditorHost, public
   // Where an orthogonal pane (1..3) draws the VOI outline, as last drawn.
   const ZR_VoiOutline::Edges& VoiEdges(int32_t panel) const { return m_oScreen.aVoiEdges[std::clamp(panel, 1, 3) - 1]; }
   // The 3D view's rotation snapped to the nearest axis-aligned one.
-  void AlignToAxes();
+  virtual void AlignToAxes();
   // Standard orientation 0..5 (L, R, A, P, I, S): of the active MPR view in the MPR screen, of
   // the 3D view in the 3D screen.
   void ShowStandardOrientation(int32_t code);
@@ -302,7 +305,7 @@ class ZR_VisManager : public ZR_VolumeLoader, public ZR_PresetEditorHost, public
   // Movie capture on: the view's state is kept and large enough drags are recorded. Off: with
   // a name (or saving to the folder) the drags are replayed into the movie writer, one frame
   // each, with the study's summary in a text file beside it; the recording is dropped.
-  void ToggleMovie(bool on, const std::string& name);
+  virtual void ToggleMovie(bool on, const std::string& name);
   bool MovieCapture() const { return m_oPointer.bMovieCapture; }
   int32_t MovieEventCount() const { return m_oMoviePath.EventCount(); }
   // The progress window's Cancel: the movie stops after the current frame and is not kept.
@@ -314,24 +317,24 @@ class ZR_VisManager : public ZR_VolumeLoader, public ZR_PresetEditorHost, public
   // --- Region tools and undo (ZR_VisManager_Roi.cpp) -----------------------------------------
   // The region dialog: kept with its record, which starts as the settings model's region
   // defaults. Null: no dialog.
-  void SetRegionSettingsDialog(ZR_RegionSettingsDialog* dialog);
+  virtual void SetRegionSettingsDialog(ZR_RegionSettingsDialog* dialog);
   // "Settings": the dialog shown; what it accepts becomes the settings model's region record.
-  void OpenRegionSettings();
+  virtual void OpenRegionSettings();
   // "Restore deleted region": the volume as loaded, from the undo copies, into the raw slices
   // and both textures; nothing without region editing, with "Disable Undo" on, or without
   // copies.
-  void UndoSculpt();
+  virtual void UndoSculpt();
   const ZR_Roi& Roi() const { return m_oRoi; }
   bool RoiShown() const { return m_bRoiShown; }
   bool RoiClosed() const { return m_bRoiClosed; }
 
   // --- MIP threshold (ZR_VisManager_MipThreshold.cpp) ----------------------------------------
   // The dialog, with the record it reports its choices in. Null: no dialog.
-  void SetMipThresholdDialog(ZR_MipThresholdDialog* dialog);
+  virtual void SetMipThresholdDialog(ZR_MipThresholdDialog* dialog);
   ZR_MipThresholdDialog* MipThresholdDialog() const { return m_pMipThresholdDialog; }
   // The dialog's notification: its record applied; `final` (its OK) also hides it and redraws
   // every view.
-  void MipThresholdChanged(bool final);
+  virtual void MipThresholdChanged(bool final);
   // The threshold in the study's rescaled units, as a table index.
   void SetMipThreshold(int32_t value);
   void EnableMipThreshold(bool on);
@@ -341,10 +344,10 @@ class ZR_VisManager : public ZR_VolumeLoader, public ZR_PresetEditorHost, public
   // --- Radial series (ZR_VisManager_Radials.cpp) ---------------------------------------------
   // The dialog's contract: the manager makes the driver that keeps its parameters and takes
   // the two preview panels' surfaces as viewports 10 and 11. Null: no dialog.
-  void SetRadialsGui(ZR_RadialsGui* gui);
+  virtual void SetRadialsGui(ZR_RadialsGui* gui);
   ZR_Radials* Radials() const { return m_pRadials.get(); }
   // The "Radials" button: a marked region goes, the dialog shows.
-  void StartRadialSeries();
+  virtual void StartRadialSeries();
   // The driver's commands (ZR_RadialCommand); nothing while the manager is busy.
   void RadialCommand(int32_t command, const ZR_SaveInfo* request) override;
   // What a radial series does with its frames.
@@ -365,18 +368,18 @@ class ZR_VisManager : public ZR_VolumeLoader, public ZR_PresetEditorHost, public
   // --- Curved MPR (ZR_VisManager_Curve.cpp) ---------------------------------------------------
   // The curved-MPR window's contract: its image panel becomes viewport 9 (VR_OG_PIXEL_FORMAT
   // when the panel cannot take the context's pixel format). Null: no window.
-  [[nodiscard]] int32_t SetCmprGui(ZR_CmprGui* gui);
+  [[nodiscard]] virtual int32_t SetCmprGui(ZR_CmprGui* gui);
   ZR_CmprGui* CmprGui() const { return m_pCmprGui; }
   // The "Curved MPR" button: the active view edits a curve (the window shows), or stops and
   // forgets it (the window hides).
-  void SetCurvedMpr(bool on);
+  virtual void SetCurvedMpr(bool on);
   // Shows or hides the window and takes its panel as viewport 9; VR_OG_PIXEL_FORMAT (logged)
   // when the panel cannot take the pixel format.
   int32_t ShowCmpr(bool show);
   // The window's commands (ZR_CmprCommand) on the active view's curve; `value` carries the
   // flag, the millimetres or the section type, `request` the save's file and mode. A result
   // code: VR_WRITE_FAILED when a save wrote nothing whole.
-  int32_t CmprCommand(int32_t command, float value, const ZR_SaveInfo* request);
+  virtual int32_t CmprCommand(int32_t command, float value, const ZR_SaveInfo* request);
   const ZR_Curve& ActiveCurve() const { return m_oMpr.aViews[m_oMpr.nActiveView].oCurve; }
   // The curved-MPR window's picture (panel 9) as a capture: the square it is drawn in, with
   // the millimetres per pixel along the curve (panorama) or across the section.
@@ -429,7 +432,7 @@ class ZR_VisManager : public ZR_VolumeLoader, public ZR_PresetEditorHost, public
   void ApplySetting(int32_t id);
   // The items the settings dialog reports changed, each applied; a shading change renders
   // the 3D view once while interacting and once at full quality.
-  void ApplyChangedSettings();
+  virtual void ApplyChangedSettings();
 
   // --- Preset engine host -------------------------------------------------------------------
   void RedrawForPresetEditor(int32_t quality) override;
@@ -443,7 +446,7 @@ class ZR_VisManager : public ZR_VolumeLoader, public ZR_PresetEditorHost, public
   void SetSaveToFolder(bool on);
   bool SaveToFolder() const { return m_bSaveToFolder; }
   bool IsInitialised() const { return m_bInitialised; }
-  bool IsVolumeLoaded() const { return m_oVolume.bLoaded; }
+  virtual bool IsVolumeLoaded() const { return m_oVolume.bLoaded; }
   bool IsSoftwareRendering() const { return m_oAdapter.bSoftwareRendering; }
   bool IsShading() const { return m_oScreen.bShading; }
   const ZR_TrackballView& Trackball() const { return m_oScreen.oTrackball; }

@@ -62,6 +62,7 @@ void ZR_AppTestFixture::Start(const std::vector<std::string>& filesAtStart) {
   const ZR_AppPaths paths =
       ZR_AppPaths::Redirected(ZR_SystemInfo::ApplicationDirectory(), (user / "config").string(), (user / "data").string());
   window = std::make_unique<Tfrm_Visualization>(paths);
+  window->makeManager = makeManager;
   ASSERT_TRUE(window->FormCreate()) << "start-up failed with " << window->StartupResult();
   window->ImportAtStart(filesAtStart);
   window->show();

@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QString>
 #include <QTimer>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,6 +39,8 @@ class ZR_AppTestFixture : public ::testing::Test {
   static void Settle(int ms = 200);
 
   std::unique_ptr<Tfrm_Visualization> window;
+  // The engine the window makes at start, when a test wants its own (a recording one).
+  std::function<std::unique_ptr<ZR_VisManager>(ZR_BcAppGui* gui)> makeManager;
   std::vector<QString> questions;
   // Every message box shown is answered with OK and its text kept here.
   std::vector<QString> messages;

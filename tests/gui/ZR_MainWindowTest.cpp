@@ -139,8 +139,9 @@ TEST_F(MainWindow, EveryIdReachesItsNamedControlAndTheSlotsWorkOnThem) {
 TEST_F(MainWindow, StartsWithTheMprScreenAndTheStartUpEnabling) {
   Start();
   ZR_BcAppGui& gui = *window->AppGui();
-  for (int32_t id : {ZR_Ctl::Btn_Subset, ZR_Ctl::pc_3D, ZR_Ctl::SBtn_Movie, ZR_Ctl::SBtn_CutPlane,
-                     ZR_Ctl::chk_ShadedVR, ZR_Ctl::Sbtn_Curve, ZR_Ctl::sbtn_MPR, ZR_Ctl::Btn_MultiStore})
+  for (int32_t id : {ZR_Ctl::Btn_Subset, ZR_Ctl::pc_3D, ZR_Ctl::ts_Volume, ZR_Ctl::ts_SSD, ZR_Ctl::SBtn_Movie,
+                     ZR_Ctl::SBtn_CutPlane, ZR_Ctl::Btn_Sculpt, ZR_Ctl::chk_ShadedVR, ZR_Ctl::Sbtn_Curve,
+                     ZR_Ctl::sbtn_MPR, ZR_Ctl::Btn_MultiStore})
     EXPECT_FALSE(gui.IsControlEnabled(id)) << kControls[id];
   for (int32_t id : {ZR_Ctl::Btn_DoRadialMIP, ZR_Ctl::Btn_MipThreshold, ZR_Ctl::SBtn_OpacityWl})
     EXPECT_FALSE(gui.IsControlVisible(id)) << kControls[id];
