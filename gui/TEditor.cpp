@@ -396,6 +396,10 @@ void TEditor::keyPressEvent(QKeyEvent* event) {
       event->accept();
       CloseWindow();
       return;
+    case Qt::Key_F1:
+      event->accept();
+      if (helpRequested) helpRequested();
+      return;
     default: QDialog::keyPressEvent(event);
   }
 }

@@ -71,6 +71,8 @@ class TEditor : public QDialog {
   std::function<bool(QColor* colour)> askColour;
   // Called when "Close" hid the window.
   std::function<void()> onClosed;
+  // F1: the help page's section on presets.
+  std::function<void()> helpRequested;
 
   // The user's actions (the buttons call these too).
   void Save();
@@ -80,7 +82,8 @@ class TEditor : public QDialog {
   void OpenSubtraction();
 
  protected:
-  // Enter finishes the box being typed into and presses no button; Escape is "Close".
+  // Enter finishes the box being typed into and presses no button; Escape is "Close"; F1
+  // asks for help.
   void keyPressEvent(QKeyEvent* event) override;
 
  private:

@@ -205,7 +205,8 @@ class Tfrm_Visualization : public QMainWindow {
   void OnMeasureItem(int32_t tag);
   void OnMprPopupLayout(int32_t menu, int32_t command);
   void OnMprPopupSlab(int32_t menu, int32_t value);
-  void OpenHelp();
+  // The help page at a window's help context (ZR_AppPaths).
+  void OpenHelp(int32_t context = ZR_AppPaths::kHelpMainWindow);
   void ShowAbout();
   void UpdateTitle();
   bool Busy() const;

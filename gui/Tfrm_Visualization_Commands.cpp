@@ -335,8 +335,11 @@ void Tfrm_Visualization::OnMprPopupSlab(int32_t menu, int32_t value) {
   SendInt(ZR_Ctl::Rg_SlabMode, value);
 }
 
-void Tfrm_Visualization::OpenHelp() {
-  QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(m_oPaths.HelpFile())));
+void Tfrm_Visualization::OpenHelp(int32_t context) {
+  QUrl page = QUrl::fromLocalFile(QString::fromStdString(m_oPaths.HelpFile()));
+  const std::string anchor = ZR_AppPaths::HelpAnchor(context);
+  if (!anchor.empty()) page.setFragment(QString::fromStdString(anchor));
+  QDesktopServices::openUrl(page);
 }
 
 void Tfrm_Visualization::ShowAbout() {

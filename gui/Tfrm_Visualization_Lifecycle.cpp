@@ -31,6 +31,7 @@
 #include "output/ZR_WinSeries.h"
 #include "presets/ZR_PresetEditor.h"
 #include "gui/ZR_BcPresetEditorGui.h"
+#include "gui/TEditor.h"
 #include "render/OpenGlText.h"
 #include "render/RenderShared.h"
 #include "gui/ZR_BcImageGallery.h"
@@ -127,7 +128,10 @@ bool Tfrm_Visualization::FormCreate() {
   // 9. Panels 1, 2, 3 and 0 need their native windows, which need the window's.
   (void)winId();
   CreatePanels({ZR_Panel::Ortho0, ZR_Panel::Ortho1, ZR_Panel::Ortho2, ZR_Panel::View3D});
-  m_pPresetEditorGui = std::make_unique<ZR_BcPresetEditorGui>(this);
+  auto presetEditorGui = std::make_unique<ZR_BcPresetEditorGui>(this);
+  if (TEditor* editor = presetEditorGui->Editor())
+    editor->helpRequested = [this] { OpenHelp(ZR_AppPaths::kHelpPresetEditor); };
+  m_pPresetEditorGui = std::move(presetEditorGui);
   if (m_pManager->CreatePresetEditor(m_pPresetEditorGui.get()) == VR_OK)
     m_pManager->PresetEditor()->SetBasePath(m_oPaths.PresetBase());
   // 10. Panels 4..8, all hidden.

@@ -51,6 +51,8 @@ ZR_AppPaths ZR_AppPaths::Redirected(const std::string& programDir, const std::st
 std::string ZR_AppPaths::SettingsFile() const { return m_sConfigDir + "lmx_settings.stg"; }
 std::string ZR_AppPaths::CaptureDir() const { return m_sDataDir + "captured"; }
 std::string ZR_AppPaths::HelpFile() const { return m_sProgramDir + "help/index.htm"; }
+
+std::string ZR_AppPaths::HelpAnchor(int32_t context) { return context == kHelpPresetEditor ? "presets" : ""; }
 std::string ZR_AppPaths::ResourcesDir() const { return m_sProgramDir + "Resources/"; }
 std::string ZR_AppPaths::FactoryPresetDir() const { return m_sProgramDir + "Presets/"; }
 std::string ZR_AppPaths::PresetBase() const {

@@ -5,6 +5,7 @@
 // folder, the captures and the user's own presets to the user's data folder. Factory presets
 // are always read from the program's folder. Every path uses '/' and ends in '/'.
 
+#include <cstdint>
 #include <string>
 
 class ZR_AppPaths {
@@ -27,6 +28,11 @@ class ZR_AppPaths {
   std::string SettingsFile() const;
   std::string CaptureDir() const;
   std::string HelpFile() const;
+  // The help contexts of the windows: the main window's is the page itself, the preset
+  // editor's the page's section on presets (its anchor; "" for the page's top).
+  static constexpr int32_t kHelpMainWindow = 110;
+  static constexpr int32_t kHelpPresetEditor = 130;
+  static std::string HelpAnchor(int32_t context);
   std::string ResourcesDir() const;
   std::string FactoryPresetDir() const;
   // The folder the preset engine is pointed at: the program's "Presets/" or, redirected, a

@@ -338,6 +338,23 @@ TEST_F(MainWindowMapping, MenusOfTheWindowOpenTheirWindowsAndTheExitAsks) {
   Trigger("Mi_Contents");
   QDesktopServices::unsetUrlHandler("file");
   EXPECT_EQ(sink.opened.toLocalFile().toStdString(), window->Paths().HelpFile());
+  EXPECT_TRUE(sink.opened.fragment().isEmpty());
+  // F1 in the preset editor: the page's section on presets.
+  Click("Btn_Presets");
+  QWidget* editor = nullptr;
+  for (QWidget* widget : QApplication::topLevelWidgets())
+    if (widget->objectName() == "TEditor") editor = widget;
+  ASSERT_NE(editor, nullptr);
+  sink.opened.clear();
+  QDesktopServices::setUrlHandler("file", &sink, "Open");
+  QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+  QApplication::sendEvent(editor, &f1);
+  QDesktopServices::unsetUrlHandler("file");
+  EXPECT_EQ(sink.opened.fragment(), "presets");
+  EXPECT_EQ(sink.opened.toLocalFile().toStdString(), window->Paths().HelpFile());
+  const std::string page = ZR_TestData::ReadText(window->Paths().HelpFile());
+  EXPECT_NE(page.find("id=\"presets\""), std::string::npos);
+  editor->hide();
 
   // "Help" -> "About Lumetra".
   bool aboutShown = false;
