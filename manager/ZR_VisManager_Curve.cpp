@@ -311,6 +311,12 @@ void ZR_VisManager::DrawCurvePicture() {
     else if (curve.SectionAt(curve.Current(), &section))
       picture = ZR_CurveReformat::Section(curve, section, square[2], true, sample);
     m_oSoftwareRenderer.ShowPicture(picture, square[2]);
+    // The current thumbnail's frame, on the cells the picture was made of.
+    const int32_t k = curve.GridSide();
+    if (!curve.CurveView() && !curve.Cine() && k > 0 && !picture.empty() && curve.SectionAt(curve.Current(), &section)) {
+      const int32_t cell = square[2] / k;
+      m_oSoftwareRenderer.FramePictureCell(section.slot % k * cell, section.slot / k * cell, cell, square[2]);
+    }
     return;
   }
   if (curve.CurveView())

@@ -106,6 +106,9 @@ class ZR_SoftwareRenderer : public ZR_VolumeRenderer {
   // Shows a square picture of stored values (`side` x `side`, row 0 at the top) over the
   // current viewport through the window, as the views are shown.
   void ShowPicture(const std::vector<uint16_t>& values, int32_t side);
+  // A green frame over the shown picture around the cell at (x, y) of `cell` pixels (the
+  // current thumbnail), inset by 0.025 of the cell.
+  void FramePictureCell(int32_t x, int32_t y, int32_t cell, int32_t side);
 
   // --- Window --------------------------------------------------------------------------------
   // 8-bit grey of every stored value: what the GPU shows for it through the grey table.

@@ -104,3 +104,22 @@ void ZR_SoftwareRenderer::ShowPicture(const std::vector<uint16_t>& values, int32
   gl.End();
   gl.Disable(GL_TEXTURE_2D);
 }
+
+void ZR_SoftwareRenderer::FramePictureCell(int32_t x, int32_t y, int32_t cell, int32_t side) {
+  const ZR_GlFunctions* glp = m_oShared.Gl();
+  if (!glp || side <= 0 || cell <= 0) return;
+  const ZR_GlFunctions& gl = *glp;
+  // ShowPicture's projection: the square from -1 to 1, row 0 at the top.
+  const double inset = 0.025 * cell;
+  auto at = [side](double pixels) { return static_cast<float>(-1.0 + 2.0 * pixels / side); };
+  const float x0 = at(x + inset), y0 = at(y + inset), x1 = at(x + cell - inset), y1 = at(y + cell - inset);
+  gl.Disable(GL_TEXTURE_2D);
+  gl.Color3f(0, 1, 0);
+  gl.Begin(GL_LINE_LOOP);
+  gl.Vertex2f(x0, y0);
+  gl.Vertex2f(x1, y0);
+  gl.Vertex2f(x1, y1);
+  gl.Vertex2f(x0, y1);
+  gl.End();
+  gl.Color3f(1, 1, 1);
+}

@@ -29,6 +29,22 @@ void ZR_LoadingFixture::SetUp() {
   gui.Clear();
 }
 
+void ZR_LoadingFixture::RestartInSoftware() {
+  manager.reset();
+  softwareGl = std::make_unique<ZR_RecordingGl>(&gl->Gl());
+  softwareGl->extensions = "GL_EXT_blend_minmax GL_ARB_multitexture";
+  softwareGl->version = "1.1 Mesa";
+  softwarePlatform = std::make_unique<ZR_RecordingRenderPlatform>(panels->table, &softwareGl->Table());
+  manager = std::make_unique<ZR_LoadingManager>(&gui, shared, text);
+  manager->SetProgressBar(&progress);
+  manager->SetVolumePreviewGui(&previewGui);
+  manager->SetSettingsModel(&settings);
+  manager->SetRenderPlatform(softwarePlatform.get());
+  ASSERT_EQ(manager->CreatePresetEditor(&presetGui), VR_OK);
+  ASSERT_EQ(manager->OnCreate(&panels->table), VR_OK);
+  ASSERT_TRUE(manager->IsSoftwareRendering());
+}
+
 void ZR_LoadingFixture::TearDown() {
   manager.reset();
   ZR_SystemInfo::SetPhysicalMemoryForTesting(0);

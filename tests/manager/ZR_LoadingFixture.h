@@ -16,8 +16,10 @@
 #include "render/RenderShared.h"
 #include "settings/ZR_Vis3DSettings.h"
 #include "tests/support/ZR_GlTestContext.h"
+#include "tests/support/ZR_RecordingGl.h"
 #include "tests/support/ZR_RecordingPresetEditorGui.h"
 #include "tests/support/ZR_RecordingProgressBar.h"
+#include "tests/support/ZR_RecordingRenderPlatform.h"
 #include "tests/support/ZR_RecordingVisGui.h"
 #include "tests/support/ZR_RecordingVolumePreviewGui.h"
 #include "tests/support/ZR_TestManager.h"
@@ -67,6 +69,8 @@ class ZR_LoadingFixture : public ::testing::Test {
   int32_t LoadRange(int32_t first, int32_t last);
   // The log written so far.
   std::string Log() const;
+  // A new manager on an adapter without fragment programs: software rendering.
+  void RestartInSoftware();
   // Generated DICOM files (16 x 16 unless given), value x + y + k in file k.
   static std::vector<std::string> Files(const std::string& name, int32_t count, int32_t size = 16);
 
@@ -81,4 +85,7 @@ class ZR_LoadingFixture : public ::testing::Test {
   ZR_Vis3DSettings settings;
   std::unique_ptr<ZR_LoadingManager> manager;
   std::string logDir;
+  // The adapter of RestartInSoftware.
+  std::unique_ptr<ZR_RecordingGl> softwareGl;
+  std::unique_ptr<ZR_RecordingRenderPlatform> softwarePlatform;
 };

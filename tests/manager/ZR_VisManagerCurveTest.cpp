@@ -247,6 +247,39 @@ TEST_F(CurvedMpr, WindowCommandsNavigateFlipAndSwitchViews) {
   EXPECT_EQ(curve.Current(), 5);
 }
 
+TEST_F(CurvedMpr, TheCurrentThumbnailIsFramedGreenOnBothRenderers) {
+  for (const bool software : {false, true}) {
+    SCOPED_TRACE(software ? "software rendering" : "texture renderer");
+    if (software) RestartInSoftware();
+    Load(software ? "curve-frame-software" : "curve-frame");
+    manager->SetCurvedMpr(true);
+    for (int32_t x : {8, 24, 40, 56}) Click(ZR_Panel::Mpr2, x, 32);
+    ASSERT_EQ(manager->CmprCommand(ZR_CmprCommand::CurveView, 0, nullptr), VR_OK);
+    // Three sections at the vertices in a grid of 2 x 2 cells of 32 pixels, over the square
+    // centred across the 96-wide panel (x 16..80); the current one's cell alone has a frame.
+    for (const auto& [command, cell] : {std::pair{ZR_CmprCommand::First, 0}, {ZR_CmprCommand::Last, 2}}) {
+      (void)manager->CmprCommand(command, 0, nullptr);
+      int32_t w = 0, h = 0;
+      auto pixels = manager->ReadPanel(ZR_Panel::CurvedMpr, &w, &h, GL_RGB, GL_UNSIGNED_BYTE, 3, 1, false);
+      ASSERT_TRUE(pixels);
+      ASSERT_EQ(h, kPanel);
+      int32_t green[4] = {0, 0, 0, 0};
+      for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 16; x < 80 && x < w; ++x) {
+          const uint8_t* p = &pixels[(static_cast<size_t>(h - 1 - y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 3];
+          if (p[1] >= 200 && p[0] <= 60 && p[2] <= 60) ++green[(y / 32) * 2 + (x - 16) / 32];
+        }
+      for (int32_t c = 0; c < 4; ++c) {
+        if (c == cell)
+          EXPECT_GE(green[c], 4 * 28) << "cell " << c;  // four sides of about 30 pixels
+        else
+          EXPECT_EQ(green[c], 0) << "cell " << c;
+      }
+    }
+    manager->SetCurvedMpr(false);
+  }
+}
+
 TEST_F(CurvedMpr, ThePanoramasSpacingIsAlongTheCurve) {
   Load("curve-spacing");
   manager->SetCurvedMpr(true);

@@ -6,8 +6,6 @@
 
 #include "tests/manager/ZR_LoadingFixture.h"
 #include "tests/dicom/ZR_TestStudy.h"
-#include "tests/support/ZR_RecordingGl.h"
-#include "tests/support/ZR_RecordingRenderPlatform.h"
 
 namespace {
 class Screens : public ZR_LoadingFixture {
@@ -20,24 +18,6 @@ class Screens : public ZR_LoadingFixture {
     ASSERT_EQ(LoadRange(0, 19), VR_OK);
     gui.Clear();
   }
-  // The same manager on an adapter without fragment programs: software rendering.
-  void RestartInSoftware() {
-    manager.reset();
-    recordingGl = std::make_unique<ZR_RecordingGl>(&gl->Gl());
-    recordingGl->extensions = "GL_EXT_blend_minmax GL_ARB_multitexture";
-    recordingGl->version = "1.1 Mesa";
-    platform = std::make_unique<ZR_RecordingRenderPlatform>(panels->table, &recordingGl->Table());
-    manager = std::make_unique<ZR_LoadingManager>(&gui, shared, text);
-    manager->SetProgressBar(&progress);
-    manager->SetVolumePreviewGui(&previewGui);
-    manager->SetSettingsModel(&settings);
-    manager->SetRenderPlatform(platform.get());
-    ASSERT_EQ(manager->CreatePresetEditor(&presetGui), VR_OK);
-    ASSERT_EQ(manager->OnCreate(&panels->table), VR_OK);
-    ASSERT_TRUE(manager->IsSoftwareRendering());
-  }
-  std::unique_ptr<ZR_RecordingGl> recordingGl;
-  std::unique_ptr<ZR_RecordingRenderPlatform> platform;
 };
 }  // namespace
 
