@@ -1,6 +1,6 @@
 // What every control, menu item and panel event of the main window calls. Numbered commands
-// go to the manager's Command entry, whose number is the sending control's id; operations of
-// subsystems that have not arrived yet are named where they will be called.
+// go to the manager's Command entry, whose number is the sending control's id; the others call
+// the manager's operation, or a dialog of the window's own, directly.
 #include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>

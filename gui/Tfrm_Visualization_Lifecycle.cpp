@@ -169,7 +169,7 @@ void Tfrm_Visualization::FormActivate() {
   m_nScreenShown = ZR_Screen::Mpr;
   ArrangeCurrentScreen();
   m_pManager->SetupPanelView(ZR_Panel::View3D);
-  // 3. The image gallery is created here once it exists.
+  // 3. The image gallery is a window of its own, made with the other contracts.
   // 4. The repaint flags, the radial MIP dialog (whose previews keep their viewport entries
   // up to date from now on), the curved-MPR window, the MIP-threshold and region-settings
   // dialogs.

@@ -15,9 +15,9 @@ ZR_VisManager::ZR_VisManager(ZR_VisGui* appGui, RenderShared& shared, OpenGlText
       m_pRenderer(&m_oTexture3dRenderer) {}
 
 ZR_VisManager::~ZR_VisManager() {
-  // Owned engine objects are released here in their fixed order as their subsystems arrive:
-  // volume, offscreen buffer, subset preview, movie path, preset editor, radials driver;
-  // then the log is closed, and last the view records and the renderers.
+  // Owned engine objects are released in their fixed order: volume, offscreen buffer, subset
+  // preview, preset editor (the movie path and the radials driver are members and go with
+  // the manager); then the log is closed, and last the view records and the renderers.
   if (m_oVolume.bLoaded) UnloadVolume(false);
   m_pPBuffer.reset();
   // The preview's window is gone by now (the window deletes the contracts before the manager):

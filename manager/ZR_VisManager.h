@@ -194,7 +194,7 @@ class ZR_VisManager : public ZR_VolumeLoader, public ZR_PresetEditorHost, public
   // --- Commands (ZR_VisManager_Commands.cpp) ----------------------------------------------------
   // The numbered entry point of the main window's controls: the number is the id of the
   // control that sends it, `argument` points at its 4-byte argument (a byte, an int32 or a
-  // float) or is null. Numbers whose operation is not there yet are accepted and do nothing.
+  // float) or is null. Numbers without an operation are accepted and do nothing.
   virtual void Command(int32_t id, const void* argument = nullptr);
   // The MPR panels' pop-up menu, by menu id; the same rule.
   virtual void MprPopupCommand(int32_t id);

@@ -56,7 +56,8 @@ int32_t ZR_VisManager::ReadStudy(const std::vector<std::string>& files, int32_t&
     ZR_Log::Entry("LoadVolume() failed; returned ", unloaded);
     return unloaded;
   }
-  // The image gallery learns the study's first file here once it exists.
+  // The gallery and the series writer learn the study's first file when its volume is loaded
+  // (StartCaptureSeries): only then do their pictures belong to it.
 
   auto fail = [&](int32_t code) {
     m_pVolume.reset();
@@ -216,7 +217,8 @@ void ZR_VisManager::UnloadVolume(bool forNewLoad) {
   m_oShared.SetSliceStack(ZR_SliceStack{});
   m_oShared.SetVolume(nullptr);
   if (!forNewLoad) return;
-  // The image gallery's current study is cleared here once the gallery exists.
+  // The gallery keeps its pictures until the volume of another study is loaded
+  // (StartCaptureSeries), so that a cancelled import loses none of them.
   m_oVolume.bLoaded = false;
   m_oShared.SetVoxelBuffers(nullptr, nullptr);
   m_oLoad.ForgetVoxelPointers();

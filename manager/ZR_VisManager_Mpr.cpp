@@ -53,8 +53,8 @@ ZR_MprPane ZR_VisManager::MprPane(int32_t panel) const {
 // --- Layout --------------------------------------------------------------------------------------
 
 void ZR_VisManager::ResetMprPlanes() {
-  // Panel 8 takes view 6's plane when it is next drawn; its curve becomes the active curve
-  // once curves exist.
+  // Panel 8 takes view 6's plane when it is next drawn; the active curve is always the
+  // active view's (ActiveCurve).
   m_oMpr.ResetPlanes();
 }
 

@@ -42,8 +42,14 @@ bool ZR_VisManager::Show3DScreenNow() {
   SetupPanelView(ZR_Panel::View3D);
   m_pAppGui->SetPage(ZR_Ctl::pc_3D, 0);
   if (fromMpr) {
-    // A movie being recorded is stopped here once movies exist.
     m_oScreen.nScreen = ZR_Screen::View3d;
+    // A recording does not carry over from the other screen: it stops as if switched off
+    // without a name (with the capture folder's switch on, it is written there). It stops
+    // once the screen is the 3D one, so that the 3D controls it held come back.
+    if (m_oPointer.bMovieCapture) {
+      ToggleMovie(false, "");
+      for (int32_t id : {ZR_Ctl::SBtn_Movie, ZR_Ctl::SBtn_SsdMovie}) m_pAppGui->SetButtonDown(id, false);
+    }
   }
   m_pAppGui->SetButtonDown(ZR_Ctl::SBtn_SnapShot, false);
   m_oScreen.bSnapshotMode = false;

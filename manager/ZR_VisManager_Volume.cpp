@@ -171,7 +171,6 @@ void ZR_VisManager::ShowLoadProgress() {
 }
 
 void ZR_VisManager::ReadStudyLines(const ZR_DicomVolume& volume) {
-  // The series writer learns the study's first file here once it exists.
   BeforeAllocation("study information");
   try {
     const ZR_StudyInfo info = ZR_StudyInfo::CreateStudyInfo(volume.m_sFileName, *m_pAppGui);
@@ -381,7 +380,10 @@ void ZR_VisManager::CompleteLoad(ZR_DicomVolume& volume) {
   StartCaptureSeries(volume);
   if (m_pSettings)
     m_pSettings->SetSkipThresholdRange(m_oVolume.nMinValue, static_cast<int32_t>(0.2 * m_oVolume.nMaxValue));
-  // The MPR views' default slab and slice parameters are set here once slabs exist.
+  // Every study starts with the default slabs and series in its own millimetres: a normalised
+  // extent kept from a study of another size would no longer be what its box says.
+  for (int32_t panel = ZR_Panel::Mpr0; panel <= ZR_Panel::Mpr3; ++panel)
+    m_oMpr.aViews[panel].SetSlabDefaults(PhysicalLength());
   m_oVolume.bLoaded = true;
   m_oVolume.bJustLoaded = true;
   Progress(kProgressMax);
@@ -404,6 +406,7 @@ void ZR_VisManager::CompleteLoad(ZR_DicomVolume& volume) {
   m_pAppGui->EnableControl(ZR_Ctl::Btn_Undo, false);
   // A new study: the views' curves start afresh at the window's default section size.
   ResetCurves();
+  RefreshMprControls();
   RedrawViews(true);
   if (m_pAppGui->GetPanelCursor(ZR_Panel::View3D) == ZR_Cursor::Arrow)
     m_pAppGui->SetPanelCursor(ZR_Panel::View3D, ZR_Cursor::Rotate);

@@ -6,11 +6,20 @@ void MprViewInfo::Reset() {
   std::fill_n(oView.oPlane.afPosition, 3, 0.0f);
   std::fill_n(oView.oPlane.afRotation, 16, 0.0f);
   for (int32_t i = 0; i < 4; ++i) oView.oPlane.afRotation[5 * i] = 1.0f;
-  nSliceCount = 10;
+  nSliceCount = kDefaultSliceCount;
   bHasCurve = false;
   bNewCurve = true;
   oCurve.Clear();
   MarkMoved();
+}
+
+void MprViewInfo::SetSlabDefaults(float physicalLength) {
+  nSlabMode = kMip;
+  nSliceCount = kDefaultSliceCount;
+  fSlabExtentMm = kDefaultSlabMm;
+  fSliceSpacingMm = kDefaultSliceMm;
+  fSlabExtent = physicalLength > 0 ? kDefaultSlabMm / physicalLength : 0;
+  fSliceSpacing = physicalLength > 0 ? kDefaultSliceMm / physicalLength : 0;
 }
 
 void MprViewInfo::MarkMoved() {

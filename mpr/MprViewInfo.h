@@ -18,6 +18,10 @@ struct MprViewInfo {
   static constexpr int32_t kMinIp = 1;
   static constexpr int32_t kMip = 2;
   static constexpr int32_t kLineSlots = 9;
+  // What a study's views start with: a 10 mm MIP slab; series of 10 slices 1 mm thick.
+  static constexpr float kDefaultSlabMm = 10;
+  static constexpr float kDefaultSliceMm = 1;
+  static constexpr int32_t kDefaultSliceCount = 10;
 
   // Position (box units from the centre), orientation (columns right, up, normal), MPR type,
   // stepping flag and step offset.
@@ -53,6 +57,9 @@ struct MprViewInfo {
   // Back to the centre, unturned, a series of 10, no curve, marked changed. The type and the
   // slab settings stay.
   void Reset();
+  // The slab and series settings a study starts with, in the millimetres of a study whose
+  // largest side is `physicalLength` mm (the normalised values follow from it).
+  void SetSlabDefaults(float physicalLength);
   // The plane moved: it is changed, its software picture is stale and its annotations, which
   // measured the old plane, are gone.
   void MarkMoved();

@@ -97,6 +97,26 @@ TEST_F(Movie, ItsFramesAreTheRecordedDragsReplayedFromTheStartAndTheViewComesBac
   EXPECT_EQ(movie.frames, 3);
 }
 
+// A recording never carries over from the MPR screen: back on the 3D screen it has stopped
+// without a movie, the buttons are up and the 3D controls it held are back.
+TEST_F(Movie, ARecordingStopsWhenThe3DScreenComesBackFromTheMprScreen) {
+  LoadCube();
+  manager->ToggleMovie(true, "");
+  Drag({{20, 20}, {40, 20}});
+  ASSERT_EQ(manager->MovieEventCount(), 1);
+  EXPECT_FALSE(gui.enabled[ZR_Ctl::Btn_ResetVolume]);
+  ASSERT_TRUE(manager->ShowMprScreen());
+  EXPECT_TRUE(manager->MovieCapture());
+  gui.Clear();
+  ASSERT_TRUE(manager->Show3DScreen());
+  EXPECT_FALSE(manager->MovieCapture());
+  EXPECT_EQ(manager->MovieEventCount(), 0);
+  EXPECT_TRUE(movie.calls.empty());
+  EXPECT_TRUE(gui.Has(ZR_Call("SetButtonDown", ZR_Ctl::SBtn_Movie, false)));
+  EXPECT_TRUE(gui.enabled[ZR_Ctl::Btn_ResetVolume]);
+  EXPECT_TRUE(gui.enabled[ZR_Ctl::sbtn_MPR]);
+}
+
 TEST_F(Movie, CancelAndAFailedFrameLeaveNoMovieAndNoRecordingLeavesNoFile) {
   LoadCube();
   manager->ToggleMovie(true, "");

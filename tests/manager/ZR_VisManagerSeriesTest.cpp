@@ -174,6 +174,37 @@ TEST_F(Series, ViewingASingleSliceShowsOneImageAndAChangeBelowTheToleranceIsIgno
   EXPECT_TRUE(manager->slabs.empty());
 }
 
+// A study's views start with a 10 mm MIP slab and series of 10 slices 1 mm thick, in that
+// study's millimetres: what the user chose for a study of another size does not carry over
+// as a slab of another thickness than its box says.
+TEST_F(Series, EveryStudyStartsWithTheDefaultSlabsInItsOwnMillimetres) {
+  struct Study {
+    const char* name;
+    double spacing;  // mm: 16 pixels and 12 slices, so the largest side is 16 x spacing
+  } studies[] = {{"series-defaults-small", 1.0}, {"series-defaults-large", 2.5}};
+  for (const Study& study : studies) {
+    SCOPED_TRACE(study.name);
+    Load(study.name, 12, 16, study.spacing, false, [](int32_t k) { return 100 + k; });
+    const float length = manager->PhysicalLength();
+    ASSERT_NEAR(length, 16 * study.spacing, 1e-3);
+    for (int32_t panel = ZR_Panel::Mpr0; panel <= ZR_Panel::Mpr3; ++panel) {
+      const MprViewInfo& view = manager->MprView(panel);
+      EXPECT_EQ(view.nSlabMode, MprViewInfo::kMip) << panel;
+      EXPECT_EQ(view.nSliceCount, 10) << panel;
+      EXPECT_FLOAT_EQ(view.fSlabExtentMm, 10) << panel;
+      EXPECT_NEAR(view.fSlabExtent * length, 10, 1e-4) << panel;
+      EXPECT_FLOAT_EQ(view.fSliceSpacingMm, 1) << panel;
+      EXPECT_NEAR(view.fSliceSpacing * length, 1, 1e-5) << panel;
+    }
+    // The user's own choice for this study, and the boxes show it.
+    Activate(ZR_Panel::Mpr2);
+    Configure(MprViewInfo::kMulti, 2, 6, 3, 4);
+    EXPECT_TRUE(gui.Has(ZR_Call("SetNumberValue", ZR_Ctl::Ed_SlabSize, 6.0f)));
+    EXPECT_NEAR(manager->MprView(ZR_Panel::Mpr2).fSlabExtent * length, 6, 1e-4);
+    gui.Clear();
+  }
+}
+
 // A sagittal ramp with one bright file: value 100 + 50 k, plus 1500 in file 4.
 int32_t Ramp(int32_t k) { return 100 + 50 * k + (k == 4 ? 1500 : 0); }
 
