@@ -259,6 +259,14 @@ TEST_F(MainWindowMapping, EveryControlAndMenuItemReachesItsOperation) {
       {"Mi_MIP", [&] { Trigger("Mi_MIP"); }, {"Command(56,1)"}},
       {"Mi_MPVR", [&] { Trigger("Mi_MPVR"); }, {"Command(56,0)"}},
       {"Mi_PreviewMPRSeries", [&] { Trigger("Mi_PreviewMPRSeries"); }, {"Command(59)"}},
+      {"Ctrl+V",
+       [&] {
+         // Through the window system, where shortcuts are matched.
+         window->activateWindow();
+         EXPECT_TRUE(QTest::qWaitForWindowActive(window.get(), 5000));
+         QTest::keyClick(window->windowHandle(), Qt::Key_V, Qt::ControlModifier);
+       },
+       {"Command(59)"}},
       // The keyboard and the wheel go to the manager with their modifiers.
       {"key Ctrl+X",
        [&] {
