@@ -4,6 +4,7 @@
 
 #include "core/ZR_VisGui.h"
 #include "core/ZR_MipThresholdDialog.h"
+#include "core/ZR_RadialsGui.h"
 #include "manager/ZR_VisManager.h"
 #include "presets/ZR_PresetEditor.h"
 
@@ -64,8 +65,9 @@ bool ZR_VisManager::ShowMprScreenNow() {
   m_oShared.SaveViewState(m_oScreen.oCutPlaneDisplay);
   // No panel is drawn while the screen changes under it.
   m_oRun.bDrawing = true;
-  // The threshold only acts on the 3D screen's MIP.
+  // The threshold and the radial series only act on the 3D screen's MIP.
   if (m_pMipThresholdDialog) m_pMipThresholdDialog->Close();
+  if (m_pRadialsGui) m_pRadialsGui->Hide();
   m_pRenderer = &m_oTexture3dRenderer;
   m_oScreen.nStillQuality = 3;
   if (m_oMpr.bResetOnMpr) {
@@ -106,6 +108,8 @@ void ZR_VisManager::SetRenderModeNow(ZR_RenderMode mode, bool mprOnly) {
   }
   const int32_t panel = mprOnly ? ZR_Panel::MprView3D : ZR_Panel::View3D;
   if (!mprOnly) m_oScreen.nRenderMode = mode;
+  // The radial series window turns the MIP: it goes with it.
+  if (!mprOnly && mode != ZR_RenderMode::Mip && m_pRadialsGui) m_pRadialsGui->Hide();
   ApplyRenderMode(mode, panel);
   RedrawPanel(panel);
   RedrawViews(false);

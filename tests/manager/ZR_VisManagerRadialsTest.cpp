@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "render/ZR_Matrix4.h"
 #include "tests/manager/ZR_LoadingFixture.h"
 #include "tests/support/ZR_ExternalTool.h"
+#include "tests/support/ZR_RecordingRadialsGui.h"
 #include "tests/support/ZR_RecordingSeries.h"
 #include "tests/support/ZR_TestData.h"
 
@@ -82,6 +84,33 @@ TEST_F(Radials, FrameKIsTheMipAfterTheStartAngleAndKPlusOneSteps) {
     EXPECT_NE(writer.cleared[0].m_aPixels, writer.cleared[3].m_aPixels);
     shared.SetRotation(before.data());
   }
+}
+
+// The window turns the 3D view's MIP: another mode or the MPR screen closes it.
+TEST_F(Radials, TheWindowClosesWhenThe3DViewLeavesMip) {
+  ZR_RecordingRadialsGui dialog;
+  manager->SetRadialsGui(&dialog);
+  LoadCube();
+  const struct {
+    const char* what;
+    std::function<void()> leave;
+  } ways[] = {{"colour", [&] { manager->SetRenderMode(ZR_RenderMode::Colour, false); }},
+              {"grey", [&] { manager->SetRenderMode(ZR_RenderMode::Grayscale, false); }},
+              {"MPR screen", [&] { ASSERT_TRUE(manager->ShowMprScreen()); }}};
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.what);
+    ASSERT_TRUE(manager->Show3DScreen());
+    manager->SetRenderMode(ZR_RenderMode::Mip, false);
+    manager->StartRadialSeries();
+    ASSERT_TRUE(dialog.Has(ZR_Call("SetVisible", true)));
+    dialog.Clear();
+    manager->SetRenderMode(ZR_RenderMode::Mip, true);  // the MPR screen's own view: stays
+    EXPECT_FALSE(dialog.Has(ZR_Call("Hide")));
+    way.leave();
+    EXPECT_TRUE(dialog.Has(ZR_Call("Hide")));
+    dialog.Clear();
+  }
+  manager->SetRadialsGui(nullptr);
 }
 
 TEST_F(Radials, ARadialMovieAndARecordedMovieAreWholeAviFiles) {
