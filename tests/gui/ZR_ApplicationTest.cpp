@@ -426,7 +426,7 @@ TEST_F(Application, ImportsARealSeriesShowsBothScreensAndAsksBeforeItExits) {
   Find<QAbstractButton>("Btn_MultiSave")->click();
   const int32_t slices = manager->MprView(manager->ActiveMprView()).nSliceCount;
   for (int32_t i = 0; i < slices; ++i) {
-    char name[16];
+    char name[32];
     std::snprintf(name, sizeof name, "cut%0*d.dcm", slices >= 10 ? 2 : 1, i);
     EXPECT_TRUE(std::filesystem::exists(seriesDir / name)) << name;
   }
