@@ -130,11 +130,22 @@ void Tfrm_Visualization::resizeEvent(QResizeEvent* event) {
     m_pManager->SetOffscreenSize(static_cast<int32_t>(m_nW * ratio), static_cast<int32_t>(m_nH * ratio));
   }
   m_oRememberedSize = size();
+  UpdateBackground();
+  if (m_bActivated) ArrangeCurrentScreen();
+}
+
+void Tfrm_Visualization::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  // Maximising a window that already filled the screen changes no size.
+  if (event->type() == QEvent::WindowStateChange && !m_bDestroying && m_pDrawArea) UpdateBackground();
+}
+
+void Tfrm_Visualization::UpdateBackground() {
+  // Black around the MPR views of a maximised window, silver otherwise.
   const bool black = m_nScreenShown == ZR_Screen::Mpr && isMaximized();
   QPalette palette = m_pDrawArea->palette();
   palette.setColor(QPalette::Window, black ? QColor(Qt::black) : QColor(kSilver));
   m_pDrawArea->setPalette(palette);
-  if (m_bActivated) ArrangeCurrentScreen();
 }
 
 void Tfrm_Visualization::moveEvent(QMoveEvent* event) {

@@ -146,6 +146,7 @@ class Tfrm_Visualization : public QMainWindow {
   bool event(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void changeEvent(QEvent* event) override;
   void moveEvent(QMoveEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
@@ -183,6 +184,7 @@ class Tfrm_Visualization : public QMainWindow {
   void Arrange3dScreen();
   void ArrangeMprScreen();
   void ArrangeCurrentScreen();
+  void UpdateBackground();
   void ShowScreenPanels(ZR_Screen screen);
   void PlaceProgressWindow();
   void ToggleMaximised(int32_t panel);

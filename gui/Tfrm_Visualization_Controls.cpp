@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QMenu>
+#include <QPalette>
 #include <QMenuBar>
 #include <QPainter>
 #include <QPushButton>
@@ -24,6 +25,9 @@ namespace {
 constexpr int kPanelDesignWidth = 320;
 constexpr int kPageDesignHeight = 880;
 constexpr int kMprDesignHeight = 920;
+// The control panels' colour, and the grey of a disabled caption on it.
+constexpr QRgb kPanelSilver = 0xC0C0C0;
+constexpr QRgb kDisabledCaption = 0x6D6D6D;
 // Two columns of buttons.
 constexpr int kLeft = 8, kRight = 164, kColumn = 148, kFull = 304, kRow = 30;
 // The top of "Single MPR": the MPR screen's 3D view sits above it.
@@ -115,6 +119,17 @@ void Tfrm_Visualization::BuildControls() {
   Build3dPanel();
   BuildMprPanel();
   BuildMenus();
+  // The control panels keep their own silver whatever the drawing area's background (black
+  // around a maximised view), and a disabled caption drawn on them is a darker grey: the
+  // style's own disabled grey is the silver itself, and such captions vanished.
+  for (QWidget* panel : {m_pMainButtons, static_cast<QWidget*>(m_pPages), static_cast<QWidget*>(m_pMprPanel)}) {
+    QPalette palette = panel->palette();
+    palette.setColor(QPalette::Window, QColor(kPanelSilver));
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+      palette.setColor(QPalette::Disabled, role, QColor(kDisabledCaption));
+    panel->setPalette(palette);
+    panel->setAutoFillBackground(true);
+  }
 }
 
 void Tfrm_Visualization::BuildMainButtons() {

@@ -79,6 +79,7 @@ void Tfrm_Visualization::ArrangeCurrentScreen() {
       p->raise();
     }
   ShowScreenPanels(m_nScreenShown);
+  UpdateBackground();
   PlaceProgressWindow();
   if (m_pManager && m_pManager->IsInitialised()) {
     const int32_t main = m_nMaximised != ZR_Panel::None ? m_nMaximised

@@ -268,9 +268,11 @@ void ZR_VisManager::RefreshMprControls() {
   m_pAppGui->EnableControl(ZR_Ctl::Btn_MultiPreview, multi);
   m_pAppGui->EnableControl(ZR_Ctl::Btn_MultiSave, multi);
   m_pAppGui->SetButtonDown(ZR_Ctl::Sbtn_Single + view.Type(), true);
+  // The projection stays in sight (disabled) for a single plane: it shows what a slab of this
+  // view would be.
+  m_pAppGui->SetRadioIndex(ZR_Ctl::Rg_SlabMode, RadioOfSlabMode(view.nSlabMode));
   if (!slabbed) return;
   m_pAppGui->SetNumberValue(ZR_Ctl::Ed_SlabSize, view.fSlabExtentMm);
   m_pAppGui->SetNumberValue(ZR_Ctl::Ed_Thickness, view.fSliceSpacingMm);
   m_pAppGui->SetNumberValue(ZR_Ctl::Ed_Slices, static_cast<float>(view.nSliceCount));
-  m_pAppGui->SetRadioIndex(ZR_Ctl::Rg_SlabMode, RadioOfSlabMode(view.nSlabMode));
 }

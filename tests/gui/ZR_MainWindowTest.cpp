@@ -185,6 +185,25 @@ TEST_F(MainWindow, StartsWithTheMprScreenAndTheStartUpEnabling) {
   EXPECT_EQ(log.find(note), log.rfind(note));
   EXPECT_TRUE(std::filesystem::is_symlink(window->Paths().PresetBase() + "CT/Presets"));
 
+  // Disabled captions on the control panels stay readable, and the panels keep their silver
+  // when the drawing area turns black around a maximised MPR screen.
+  for (const char* name : {"cb_Cutaway", "chbox_DragCutPlane", "Rg_SlabMode"}) {
+    const QPalette palette = Find<QWidget>(name)->palette();
+    EXPECT_GE(std::abs(qGray(palette.color(QPalette::Window).rgb()) -
+                       qGray(palette.color(QPalette::Disabled, QPalette::WindowText).rgb())),
+              60)
+        << name;
+  }
+  window->showMaximized();
+  Settle();
+  if (window->isMaximized()) {
+    EXPECT_EQ(window->centralWidget()->palette().color(QPalette::Window), QColor(Qt::black));
+    for (QWidget* panel : {window->ControlPanelMpr(), Find<QWidget>("pnl_Main")})
+      EXPECT_EQ(QColor(panel->grab().toImage().pixel(1, 1)), QColor(0xC0, 0xC0, 0xC0)) << panel->objectName().toStdString();
+  }
+  window->showNormal();
+  Settle();
+
   // A smaller window arranges again.
   window->resize(window->minimumSize());
   Settle();
