@@ -154,13 +154,17 @@ int main(int argc, char** argv) {
     if (!any || r.readSeconds + r.loadSeconds < best.readSeconds + best.loadSeconds) best = r;
     any = true;
   }
+  // A run's steps, then its peak and what stays after the load.
+  auto printSteps = [rawMiB](const Result& run) {
+    std::printf("%-30s %10s %10s %9s\n", "step", "at s", "RSS MiB", "x raw");
+    for (int i = 0; i < run.steps; ++i)
+      std::printf("%-30s %10.3f %10.1f %9.2f\n", run.step[i].name, run.step[i].seconds, run.step[i].rssMiB,
+                  run.step[i].rssMiB / rawMiB);
+    std::printf("%-30s %10s %10.1f %9.2f\n", "peak", "", run.peakMiB, run.peakMiB / rawMiB);
+    std::printf("%-30s %10s %10.1f %9.2f\n", "after the load", "", run.afterMiB, run.afterMiB / rawMiB);
+  };
   std::printf("\nbest run, resident memory above the start as each step began (raw volume = %.1f MiB):\n", rawMiB);
-  std::printf("%-30s %10s %10s %9s\n", "step", "at s", "RSS MiB", "x raw");
-  for (int i = 0; i < best.steps; ++i)
-    std::printf("%-30s %10.3f %10.1f %9.2f\n", best.step[i].name, best.step[i].seconds, best.step[i].rssMiB,
-                best.step[i].rssMiB / rawMiB);
-  std::printf("%-30s %10s %10.1f %9.2f\n", "peak", "", best.peakMiB, best.peakMiB / rawMiB);
-  std::printf("%-30s %10s %10.1f %9.2f\n", "after the load", "", best.afterMiB, best.afterMiB / rawMiB);
+  printSteps(best);
 
   Result failed;
   failed.code = -1;
@@ -170,12 +174,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::printf("\nwith the undo copies kept (\"Disable Undo\" off), resident memory as each step began:\n");
-  std::printf("%-30s %10s %10s %9s\n", "step", "at s", "RSS MiB", "x raw");
-  for (int i = 0; i < undo.steps; ++i)
-    std::printf("%-30s %10.3f %10.1f %9.2f\n", undo.step[i].name, undo.step[i].seconds, undo.step[i].rssMiB,
-                undo.step[i].rssMiB / rawMiB);
-  std::printf("%-30s %10s %10.1f %9.2f\n", "peak", "", undo.peakMiB, undo.peakMiB / rawMiB);
-  std::printf("%-30s %10s %10.1f %9.2f\n", "after the load", "", undo.afterMiB, undo.afterMiB / rawMiB);
+  printSteps(undo);
   std::printf("%-30s %10s %10.1f %9.2f\n", "kept for undo (after - above)", "", undo.afterMiB - best.afterMiB,
               (undo.afterMiB - best.afterMiB) / rawMiB);
   return 0;

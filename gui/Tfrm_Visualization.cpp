@@ -130,8 +130,11 @@ void Tfrm_Visualization::resizeEvent(QResizeEvent* event) {
     m_pManager->SetOffscreenSize(static_cast<int32_t>(m_nW * ratio), static_cast<int32_t>(m_nH * ratio));
   }
   m_oRememberedSize = size();
-  UpdateBackground();
-  if (m_bActivated) ArrangeCurrentScreen();
+  // Arranging sets the background too.
+  if (m_bActivated)
+    ArrangeCurrentScreen();
+  else
+    UpdateBackground();
 }
 
 void Tfrm_Visualization::changeEvent(QEvent* event) {

@@ -638,6 +638,9 @@ class ZR_VisManager : public ZR_VolumeLoader, public ZR_PresetEditorHost, public
   int32_t RunSections(bool capture, const ZR_SaveInfo* request);
   // The curve's state into the window's controls.
   void RefreshCmprControls();
+  // The window's panel as viewport 9 at its size, with the context's pixel format;
+  // VR_OG_PIXEL_FORMAT when it cannot take it.
+  int32_t TakeCmprPanel();
   // Every MPR view's curve forgotten, its sections sized to the window's default.
   void ResetCurves();
   // The panorama or the sections of the active view's curve into the current viewport.

@@ -131,9 +131,7 @@ void ZR_VisManager::Command(int32_t id, const void* argument) {
       if (!std::isfinite(mm)) break;
       const float thickness = std::clamp(mm, 0.0f, kThickestSlice);
       if (std::fabs(thickness - active.fSliceSpacingMm) <= kThicknessTolerance) break;
-      const float length = PhysicalLength();
-      active.fSliceSpacingMm = thickness;
-      active.fSliceSpacing = length > 0 ? thickness / length : 0;
+      active.SetSliceSpacingMm(thickness, PhysicalLength());
       RefreshMprControls();
       RedrawPanel(m_oMpr.nActiveView);
       RedrawPanel(ZR_Panel::MprView3D);
@@ -151,9 +149,7 @@ void ZR_VisManager::Command(int32_t id, const void* argument) {
       const float mm = FloatArgument(argument);
       if (!std::isfinite(mm)) break;
       const float extent = std::clamp(mm, 0.0f, kWidestSlab);
-      const float length = PhysicalLength();
-      active.fSlabExtentMm = extent;
-      active.fSlabExtent = length > 0 ? extent / length : 0;
+      active.SetSlabExtentMm(extent, PhysicalLength());
       RefreshMprControls();
       RedrawViews(false);
       RedrawPanel(ZR_Panel::MprView3D);

@@ -30,21 +30,7 @@ constexpr float kDot = 5;
 
 // --- The window --------------------------------------------------------------------------------------
 
-int32_t ZR_VisManager::SetCmprGui(ZR_CmprGui* gui) {
-  m_pCmprGui = gui;
-  if (!gui || !m_pViewports) return VR_OK;
-  int32_t width = 0, height = 0;
-  gui->GetPanelSize(width, height);
-  ZR_DrawSurface* surface = gui->GetPanelDC();
-  m_pViewports->aSurfaces[ZR_Panel::CurvedMpr] = surface;
-  m_pViewports->SetSize(ZR_Panel::CurvedMpr, width, height);
-  if (!surface || (m_pPlatform && !m_pPlatform->SetPixelFormat(*surface))) return VR_OG_PIXEL_FORMAT;
-  return VR_OK;
-}
-
-int32_t ZR_VisManager::ShowCmpr(bool show) {
-  if (!m_pCmprGui) return VR_OK;
-  m_pCmprGui->SetShown(show);
+int32_t ZR_VisManager::TakeCmprPanel() {
   ZR_DrawSurface* surface = m_pCmprGui->GetPanelDC();
   if (m_pViewports) {
     int32_t width = 0, height = 0;
@@ -52,7 +38,20 @@ int32_t ZR_VisManager::ShowCmpr(bool show) {
     m_pViewports->aSurfaces[ZR_Panel::CurvedMpr] = surface;
     m_pViewports->SetSize(ZR_Panel::CurvedMpr, width, height);
   }
-  if (!surface || (m_pPlatform && !m_pPlatform->SetPixelFormat(*surface))) {
+  if (!surface || (m_pPlatform && !m_pPlatform->SetPixelFormat(*surface))) return VR_OG_PIXEL_FORMAT;
+  return VR_OK;
+}
+
+int32_t ZR_VisManager::SetCmprGui(ZR_CmprGui* gui) {
+  m_pCmprGui = gui;
+  if (!gui || !m_pViewports) return VR_OK;
+  return TakeCmprPanel();
+}
+
+int32_t ZR_VisManager::ShowCmpr(bool show) {
+  if (!m_pCmprGui) return VR_OK;
+  m_pCmprGui->SetShown(show);
+  if (TakeCmprPanel() != VR_OK) {
     ZR_Log::Entry("ShowCmpr(): Pixel Format invalid ");
     return VR_OG_PIXEL_FORMAT;
   }

@@ -16,10 +16,18 @@ void MprViewInfo::Reset() {
 void MprViewInfo::SetSlabDefaults(float physicalLength) {
   nSlabMode = kMip;
   nSliceCount = kDefaultSliceCount;
-  fSlabExtentMm = kDefaultSlabMm;
-  fSliceSpacingMm = kDefaultSliceMm;
-  fSlabExtent = physicalLength > 0 ? kDefaultSlabMm / physicalLength : 0;
-  fSliceSpacing = physicalLength > 0 ? kDefaultSliceMm / physicalLength : 0;
+  SetSlabExtentMm(kDefaultSlabMm, physicalLength);
+  SetSliceSpacingMm(kDefaultSliceMm, physicalLength);
+}
+
+void MprViewInfo::SetSlabExtentMm(float millimetres, float physicalLength) {
+  fSlabExtentMm = millimetres;
+  fSlabExtent = physicalLength > 0 ? millimetres / physicalLength : 0;
+}
+
+void MprViewInfo::SetSliceSpacingMm(float millimetres, float physicalLength) {
+  fSliceSpacingMm = millimetres;
+  fSliceSpacing = physicalLength > 0 ? millimetres / physicalLength : 0;
 }
 
 void MprViewInfo::MarkMoved() {

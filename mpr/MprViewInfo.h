@@ -57,8 +57,11 @@ struct MprViewInfo {
   // Back to the centre, unturned, a series of 10, no curve, marked changed. The type and the
   // slab settings stay.
   void Reset();
-  // The slab and series settings a study starts with, in the millimetres of a study whose
-  // largest side is `physicalLength` mm (the normalised values follow from it).
+  // The slab extent and the series' slice spacing in mm, with their normalised values (mm / P)
+  // for a study whose largest side is `physicalLength` (P) mm.
+  void SetSlabExtentMm(float millimetres, float physicalLength);
+  void SetSliceSpacingMm(float millimetres, float physicalLength);
+  // The slab and series settings a study starts with, in that study's millimetres.
   void SetSlabDefaults(float physicalLength);
   // The plane moved: it is changed, its software picture is stale and its annotations, which
   // measured the old plane, are gone.

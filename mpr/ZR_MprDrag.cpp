@@ -33,7 +33,7 @@ uint32_t ZR_MprDrag::DragLine(MprViewInfo views[], int32_t panel, int32_t code, 
     } else {
       // A slab cannot be thinner than nothing.
       const float change = 2 * along * physicalLength / pane.fExtent * static_cast<float>(side);
-      SetSlabExtent(view, std::max(0.0f, view.fSlabExtentMm + change), physicalLength);
+      view.SetSlabExtentMm(std::max(0.0f, view.fSlabExtentMm + change), physicalLength);
       view.MarkMoved();
     }
     moved |= 1u << plane;
@@ -58,12 +58,7 @@ bool ZR_MprDrag::ChangeSlabExtent(MprViewInfo& view, int32_t dx, float sliceDist
                                   float physicalLength) {
   const float extent = view.fSlabExtentMm + static_cast<float>(dx) * sliceDistance;
   if (!(extent > sliceDistance && extent < static_cast<float>(largestCount) * sliceDistance)) return false;
-  SetSlabExtent(view, extent, physicalLength);
+  view.SetSlabExtentMm(extent, physicalLength);
   view.MarkMoved();
   return true;
-}
-
-void ZR_MprDrag::SetSlabExtent(MprViewInfo& view, float millimetres, float physicalLength) {
-  view.fSlabExtentMm = millimetres;
-  view.fSlabExtent = physicalLength > 0 ? millimetres / physicalLength : 0;
 }

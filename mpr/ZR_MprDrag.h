@@ -33,6 +33,4 @@ class ZR_MprDrag {
   // and below `largestCount` slice distances; false (nothing changed) otherwise.
   static bool ChangeSlabExtent(MprViewInfo& view, int32_t dx, float sliceDistance, int32_t largestCount,
                                float physicalLength);
-  // Sets the extent in mm and its normalised value (mm / P).
-  static void SetSlabExtent(MprViewInfo& view, float millimetres, float physicalLength);
 };

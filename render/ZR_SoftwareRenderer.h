@@ -90,11 +90,9 @@ class ZR_SoftwareRenderer : public ZR_VolumeRenderer {
   // The value the texture path shows at the point (fx, fy) of the view's square (fractions,
   // y downwards) moved w along its normal (units of the largest extent), the view slid to the
   // volume's centre along its normal first: trilinear between voxel centres, clamped to the
-  // edge voxels, 0 outside the volume. 0 before a volume.
-  uint16_t CurveSample(const ZR_ObliqueView& view, double fx, double fy, double w) const;
-  // The same with the view's placement worked out once, for a whole picture: the voxel
-  // point of the square's centre and the steps of a whole square across, down and of a
-  // largest side along the normal.
+  // edge voxels, 0 outside the volume. 0 before a volume. The view's placement is worked out
+  // once for a whole picture (CurveFrameOf): the voxel point of the square's centre and the
+  // steps of a whole square across, down and of a largest side along the normal.
   struct CurveFrame {
     double adCentre[3] = {0, 0, 0};
     double adAcross[3] = {0, 0, 0};

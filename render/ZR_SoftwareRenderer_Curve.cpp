@@ -24,10 +24,6 @@ ZR_SoftwareRenderer::CurveFrame ZR_SoftwareRenderer::CurveFrameOf(const ZR_Obliq
   return frame;
 }
 
-uint16_t ZR_SoftwareRenderer::CurveSample(const ZR_ObliqueView& view, double fx, double fy, double w) const {
-  return CurveSample(CurveFrameOf(view), fx, fy, w);
-}
-
 uint16_t ZR_SoftwareRenderer::CurveSample(const CurveFrame& frame, double fx, double fy, double w) const {
   if (!m_bLoaded || m_apSlices.empty() || !std::isfinite(fx) || !std::isfinite(fy) || !std::isfinite(w)) return 0;
   double p[3];

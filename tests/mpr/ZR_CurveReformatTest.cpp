@@ -52,7 +52,9 @@ class CurveReformat : public ::testing::Test {
   }
 
   ZR_CurveReformat::Sampler Sampler() const {
-    return [this](double fx, double fy, double w) { return software->CurveSample(view, fx, fy, w); };
+    return [this, frame = software->CurveFrameOf(view)](double fx, double fy, double w) {
+      return software->CurveSample(frame, fx, fy, w);
+    };
   }
 
   // The value the volume has at a point given in voxel-centre coordinates: trilinear,

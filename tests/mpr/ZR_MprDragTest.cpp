@@ -57,7 +57,7 @@ TEST_F(MprDrag, TheCrossingMovesBothPlanes) {
 TEST_F(MprDrag, ABoundaryDragWidensOrNarrowsTheSlabButNeverBelowNothing) {
   MprViewInfo& slab = views[4];
   slab.oView.nLayout = MprViewInfo::kSlab;
-  ZR_MprDrag::SetSlabExtent(slab, 100, kLength);
+  slab.SetSlabExtentMm(100, kLength);
   EXPECT_FLOAT_EQ(slab.fSlabExtent, 0.5f);
   // The - boundary lies at +x (the normal is -x): 8 pixels to the right are 16 units along
   // -n, and the slab grows by twice that in mm: 2 x 16 x 200 / 128 = 50.
@@ -98,7 +98,7 @@ TEST(MprWheel, StepsWithCtrlShiftAndWithout) {
 
 TEST(MprSlabExtent, TheMiddleButtonChangesItWithinOneAndAllSliceDistances) {
   MprViewInfo view;
-  ZR_MprDrag::SetSlabExtent(view, 10, 300);
+  view.SetSlabExtentMm(10, 300);
   EXPECT_TRUE(ZR_MprDrag::ChangeSlabExtent(view, 2, 1.5f, 256, 300));
   EXPECT_FLOAT_EQ(view.fSlabExtentMm, 13);
   EXPECT_FLOAT_EQ(view.fSlabExtent, 13.0f / 300);
