@@ -37,12 +37,20 @@ void CheckSize(uint32_t columns, uint32_t rows, uint32_t components, const ZR_Dc
     Fail("has " + std::to_string(components) + " components, the image " + std::to_string(f.samples) + " samples");
 }
 
+// What a frame's header says of its samples.
+struct Samples {
+  uint32_t precision = 0;
+  bool isSigned = false;
+  bool operator==(const Samples&) const = default;
+};
+
 // JPEG (ITU T.81) and JPEG-LS share the marker syntax; the header is walked up to the scan.
-void CheckJpeg(std::span<const uint8_t> s, const ZR_DcmPixelFormat& f, bool jpegLs) {
+Samples CheckJpeg(std::span<const uint8_t> s, const ZR_DcmPixelFormat& f, bool jpegLs) {
   const size_t n = s.size();
   if (n < 4 || s[0] != 0xFF || s[1] != 0xD8) Fail("does not start with a JPEG start-of-image marker");
   size_t pos = 2;
   bool frame = false;
+  Samples samples;
   while (true) {
     if (pos >= n) Fail("ends before its scan");
     // Anything but fill bytes between segments makes libjpeg warn, which GDCM does not survive.
@@ -60,7 +68,7 @@ void CheckJpeg(std::span<const uint8_t> s, const ZR_DcmPixelFormat& f, bool jpeg
 
     if (marker == 0xDA) {
       if (!frame) Fail("has a scan before its frame header");
-      return;
+      return samples;
     }
     // Progressive frames only at 12 bits: GDCM asserts on 8-bit progressive streams.
     const bool progressive = !jpegLs && marker == 0xC2 && segLength >= 1 && seg[0] == 12;
@@ -80,6 +88,7 @@ void CheckJpeg(std::span<const uint8_t> s, const ZR_DcmPixelFormat& f, bool jpeg
         if ((sampling >> 4) < 1 || (sampling >> 4) > 4 || (sampling & 15) < 1 || (sampling & 15) > 4)
           Fail("has invalid sampling factors");
       }
+      samples.precision = precision;
       frame = true;
     } else if (!jpegLs && marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC) {
       Fail("uses a JPEG process this program does not decode (progressive, hierarchical or arithmetic)");
@@ -97,8 +106,8 @@ void CheckJpeg(std::span<const uint8_t> s, const ZR_DcmPixelFormat& f, bool jpeg
   }
 }
 
-void CheckJpeg2000(std::span<const std::span<const uint8_t>> fragments, std::span<const uint8_t> s,
-                   const ZR_DcmPixelFormat& f) {
+Samples CheckJpeg2000(std::span<const std::span<const uint8_t>> fragments, std::span<const uint8_t> s,
+                      const ZR_DcmPixelFormat& f) {
   static const uint8_t kJp2[] = {0x00, 0x00, 0x00, 0x0C, 0x6A, 0x50, 0x20, 0x20, 0x0D, 0x0A, 0x87, 0x0A};
   if (s.size() >= sizeof kJp2 && std::memcmp(s.data(), kJp2, sizeof kJp2) == 0) {
     // A JP2 file instead of a bare codestream: find the codestream box.
@@ -149,23 +158,41 @@ void CheckJpeg2000(std::span<const std::span<const uint8_t>> fragments, std::spa
   // The decoder looks for the end-of-codestream marker from the end of the data backwards.
   const std::span<const uint8_t> last = fragments.back();
   if (std::find(last.begin(), last.end(), 0xD9) == last.end()) Fail("has no JPEG 2000 end marker");
+  return Samples{(siz[36] & 0x7Fu) + 1u, (siz[36] & 0x80) != 0};
 }
 }  // namespace
 
 void ZR_DcmCodestream::Check(const std::string& syntax, std::span<const std::span<const uint8_t>> fragments,
-                             const ZR_DcmPixelFormat& f) {
+                             ZR_DcmPixelFormat& f) {
   const Family family = FamilyOf(syntax);
   if (family == Family::None) return;
   if (fragments.empty() || fragments[0].empty()) Fail("is empty");
   if (f.samples != 1 && f.samples != 3) Fail("has " + std::to_string(f.samples) + " samples per pixel");
+  // The codecs size their output by whole bytes per sample; any other allocation makes it
+  // shorter or longer than the image, which GDCM asserts on or overruns.
+  if (f.bitsAllocated != 8 && f.bitsAllocated != 16)
+    Fail("cannot fill " + std::to_string(f.bitsAllocated) + " allocated bits; compressed images hold 8 or 16");
   if (f.frames > 1 && fragments.size() != f.frames)
     Fail("count " + std::to_string(fragments.size()) + " does not match the " + std::to_string(f.frames) + " frames");
+  Samples first;
   for (size_t i = 0; i < fragments.size(); ++i) {
     // Every frame starts a fragment; the fragments after the first of a frame continue it.
     if (i > 0 && f.frames == 1) break;
-    if (family == Family::Jpeg2000)
-      CheckJpeg2000(f.frames > 1 ? fragments.subspan(i, 1) : fragments, fragments[i], f);
-    else
-      CheckJpeg(fragments[i], f, family == Family::JpegLs);
+    const Samples samples = family == Family::Jpeg2000
+                                ? CheckJpeg2000(f.frames > 1 ? fragments.subspan(i, 1) : fragments, fragments[i], f)
+                                : CheckJpeg(fragments[i], f, family == Family::JpegLs);
+    // The JPEG 2000 codec takes its sample layout from the frame it decodes and keeps it for the
+    // next: frames that differ come out of different lengths.
+    if (i == 0) first = samples;
+    else if (!(samples == first)) Fail("sample precision differs between frames");
+  }
+  if (first.precision > f.bitsAllocated)
+    Fail("holds samples of " + std::to_string(first.precision) + " bits, more than the image's " +
+         std::to_string(f.bitsAllocated) + " allocated bits");
+  // Samples of up to 8 bits come out of every codec as bytes, whatever the image allocates.
+  if (first.precision <= 8 && f.bitsAllocated == 16) {
+    f.bitsAllocated = 8;
+    f.bitsStored = std::min<uint16_t>(f.bitsStored, 8);
+    if (f.highBit > 7) f.highBit = static_cast<uint16_t>(f.bitsStored - 1);
   }
 }

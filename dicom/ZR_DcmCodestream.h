@@ -14,7 +14,9 @@
 
 class ZR_DcmCodestream {
  public:
-  // `fragments` after the offset table. Raises ZR_DcmError naming what does not fit.
+  // `fragments` after the offset table. Raises ZR_DcmError naming what does not fit. Frames of
+  // samples up to 8 bits in a 16-bit allocation narrow `format` to bytes, as the codecs deliver
+  // them.
   static void Check(const std::string& syntax, std::span<const std::span<const uint8_t>> fragments,
-                    const ZR_DcmPixelFormat& format);
+                    ZR_DcmPixelFormat& format);
 };

@@ -249,8 +249,11 @@ TEST(ZR_DcmDecode, RleDecodingAgreesWithGdcmAndRefusesDamagedSegments) {
 // Headers GDCM's codecs would assert on (ending the program) are refused before they get there.
 TEST(ZR_DcmDecode, CodestreamHeadersThatDoNotFitTheImageAreRefused) {
   const Grey grey = Ramp(12, false);  // 20 x 16
-  auto damaged = [&](const char* syntax, auto&& change) {
-    std::vector<uint8_t> file = ZR_DicomFixtures::GdcmFile(grey, syntax);
+  Grey twoFrames = grey;
+  twoFrames.frames = 2;
+  twoFrames.values.insert(twoFrames.values.end(), grey.values.rbegin(), grey.values.rend());
+  auto damagedFrames = [&](const Grey& g, const char* syntax, auto&& change) {
+    std::vector<uint8_t> file = ZR_DicomFixtures::GdcmFile(g, syntax);
     change(file);
     ZR_DcmImages images;
     images.ReadBuffer(file.data(), file.size(), "frame");
@@ -261,9 +264,16 @@ TEST(ZR_DcmDecode, CodestreamHeadersThatDoNotFitTheImageAreRefused) {
     }
     return std::string();
   };
+  auto damaged = [&](const char* syntax, auto&& change) { return damagedFrames(grey, syntax, change); };
   auto find = [](std::vector<uint8_t>& file, std::vector<uint8_t> pattern) {
     auto it = std::search(file.begin(), file.end(), pattern.begin(), pattern.end());
     return it == file.end() ? file.end() : it;
+  };
+  // The image's Bits Allocated, Bits Stored and High Bit (explicit VR, 2-byte values).
+  auto setBits = [&](std::vector<uint8_t>& f, uint8_t allocated, uint8_t stored) {
+    find(f, {0x28, 0x00, 0x00, 0x01, 'U', 'S'})[8] = allocated;
+    find(f, {0x28, 0x00, 0x01, 0x01, 'U', 'S'})[8] = stored;
+    find(f, {0x28, 0x00, 0x02, 0x01, 'U', 'S'})[8] = static_cast<uint8_t>(stored - 1);
   };
   const char* jpeg = "1.2.840.10008.1.2.4.70";
   const char* jpegLs = "1.2.840.10008.1.2.4.80";
@@ -287,6 +297,21 @@ TEST(ZR_DcmDecode, CodestreamHeadersThatDoNotFitTheImageAreRefused) {
        "is 20 x 17, the image 20 x 16"},
       {"JPEG 2000 width", damaged(j2k, [&](std::vector<uint8_t>& f) { find(f, {0xFF, 0x51})[9] = 21; }),
        "is 21 x 16, the image 20 x 16"},
+      // The codecs fill whole bytes per sample: other allocations come out shorter (GDCM
+      // asserts) and wider samples overrun the image's buffer.
+      {"12 bits allocated", damaged(j2k, [&](std::vector<uint8_t>& f) { setBits(f, 12, 12); }),
+       "cannot fill 12 allocated bits"},
+      {"JPEG 2000 wider than allocated", damaged(j2k, [&](std::vector<uint8_t>& f) { setBits(f, 8, 8); }),
+       "holds samples of 16 bits, more than the image's 8 allocated bits"},
+      {"JPEG wider than allocated", damaged(jpeg, [&](std::vector<uint8_t>& f) { setBits(f, 8, 8); }),
+       "holds samples of 16 bits, more than the image's 8 allocated bits"},
+      // The JPEG 2000 codec keeps the first frame's layout for the next ones.
+      {"JPEG 2000 frames of different precision", damagedFrames(twoFrames, j2k, [&](std::vector<uint8_t>& f) {
+         const uint8_t siz[] = {0xFF, 0x51};
+         auto second = std::search(find(f, {0xFF, 0x51}) + 2, f.end(), std::begin(siz), std::end(siz));
+         second[40] = 7;
+       }),
+       "sample precision differs between frames"},
       {"JPEG 2000 end", damaged(j2k, [&](std::vector<uint8_t>& f) {
          for (auto it = find(f, {0xFF, 0x51}); it < f.end(); ++it)
            if (*it == 0xD9) *it = 0xD8;
@@ -296,6 +321,33 @@ TEST(ZR_DcmDecode, CodestreamHeadersThatDoNotFitTheImageAreRefused) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_NE(c.message.find(c.expected), std::string::npos) << c.message;
+  }
+}
+
+// Frames of several images, each as its own stream, and frames of byte samples in an image that
+// allocates 16 bits (the codecs deliver them as bytes): every value comes back.
+TEST(ZR_DcmDecode, MultiFrameStreamsAndByteSamplesInWordsDecodeExactly) {
+  Grey twoFrames = Ramp(12, false);
+  twoFrames.frames = 2;
+  const std::vector<int32_t> first = twoFrames.values;
+  twoFrames.values.insert(twoFrames.values.end(), first.rbegin(), first.rend());
+  Grey bytes = Ramp(8, false);
+  bytes.bitsAllocated = 8;
+  for (const char* syntax : {"1.2.840.10008.1.2.4.70", "1.2.840.10008.1.2.4.80", "1.2.840.10008.1.2.4.90"}) {
+    SCOPED_TRACE(syntax);
+    ZR_DcmImage frames = ReadBytes(ZR_DicomFixtures::GdcmFile(twoFrames, syntax));
+    ASSERT_EQ(frames.Format().frames, 2u);
+    const uint16_t* p = static_cast<const uint16_t*>(frames.PixelAddress());
+    EXPECT_EQ(std::vector<int32_t>(p, p + twoFrames.values.size()), twoFrames.values);
+
+    std::vector<uint8_t> file = ZR_DicomFixtures::GdcmFile(bytes, syntax);
+    const uint8_t allocated[] = {0x28, 0x00, 0x00, 0x01, 'U', 'S', 0x02, 0x00, 0x08};
+    auto at = std::search(file.begin(), file.end(), std::begin(allocated), std::end(allocated));
+    ASSERT_NE(at, file.end());
+    at[8] = 16;
+    ZR_DcmImage words = ReadBytes(file);
+    EXPECT_EQ(ZR_DicomFixtures::Values(words), bytes.values);
+    EXPECT_EQ(words.Format().bitsAllocated, 8);
   }
 }
 

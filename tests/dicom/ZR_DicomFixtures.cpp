@@ -52,8 +52,8 @@ ZR_DcmImage ZR_DicomFixtures::Image(const Grey& g, double z) {
 }
 
 std::vector<uint8_t> ZR_DicomFixtures::Bytes(const Grey& g) {
-  const size_t count = static_cast<size_t>(g.rows) * g.columns;
-  if (g.values.size() != count) throw std::invalid_argument("fixture values do not match rows x columns");
+  const size_t count = static_cast<size_t>(g.rows) * g.columns * g.frames;
+  if (g.values.size() != count) throw std::invalid_argument("fixture values do not match rows x columns x frames");
   std::vector<uint8_t> bytes(count * (g.bitsAllocated / 8));
   for (size_t i = 0; i < count; ++i) {
     if (g.bitsAllocated == 8) {
@@ -85,9 +85,10 @@ std::vector<int32_t> ZR_DicomFixtures::Values(ZR_DcmImage& image) {
 
 std::vector<uint8_t> ZR_DicomFixtures::GdcmFile(const Grey& g, const std::string& syntax) {
   gdcm::SmartPointer<gdcm::Image> raw = new gdcm::Image;
-  raw->SetNumberOfDimensions(2);
+  raw->SetNumberOfDimensions(g.frames > 1 ? 3 : 2);
   raw->SetDimension(0, static_cast<unsigned>(g.columns));
   raw->SetDimension(1, static_cast<unsigned>(g.rows));
+  if (g.frames > 1) raw->SetDimension(2, static_cast<unsigned>(g.frames));
   raw->SetPixelFormat(gdcm::PixelFormat(1, static_cast<unsigned short>(g.bitsAllocated),
                                         static_cast<unsigned short>(g.bitsStored),
                                         static_cast<unsigned short>(g.bitsStored - 1), g.isSigned ? 1 : 0));

@@ -22,7 +22,8 @@ class ZR_DicomFixtures {
     int32_t rows = 4, columns = 4;
     int32_t bitsAllocated = 16, bitsStored = 16;
     bool isSigned = false;
-    std::vector<int32_t> values;  // rows x columns, row by row
+    int32_t frames = 1;           // more than one only for GdcmFile
+    std::vector<int32_t> values;  // rows x columns x frames, row by row
   };
 
   // A CT-like image: identity, geometry (axial, 1 mm pixels, at z) and the values.
