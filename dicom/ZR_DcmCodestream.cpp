@@ -178,9 +178,12 @@ void ZR_DcmCodestream::Check(const std::string& syntax, std::span<const std::spa
   for (size_t i = 0; i < fragments.size(); ++i) {
     // Every frame starts a fragment; the fragments after the first of a frame continue it.
     if (i > 0 && f.frames == 1) break;
-    const Samples samples = family == Family::Jpeg2000
-                                ? CheckJpeg2000(f.frames > 1 ? fragments.subspan(i, 1) : fragments, fragments[i], f)
-                                : CheckJpeg(fragments[i], f, family == Family::JpegLs);
+    const std::span<const std::span<const uint8_t>> frame = f.frames > 1 ? fragments.subspan(i, 1) : fragments;
+    const Samples samples = family == Family::Jpeg2000 ? CheckJpeg2000(frame, fragments[i], f)
+                                                       : CheckJpeg(fragments[i], f, family == Family::JpegLs);
+    // The JPEG-LS decoder, too, looks for the frame's end marker from the end backwards.
+    if (family == Family::JpegLs && std::find(frame.back().begin(), frame.back().end(), 0xD9) == frame.back().end())
+      Fail("has no JPEG-LS end marker");
     // The JPEG 2000 codec takes its sample layout from the frame it decodes and keeps it for the
     // next: frames that differ come out of different lengths.
     if (i == 0) first = samples;

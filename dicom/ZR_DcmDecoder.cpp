@@ -55,8 +55,12 @@ std::vector<uint8_t> ZR_DcmDecoder::Decode(const std::string& syntax, bool encap
   image.SetDimension(0, format.columns);
   image.SetDimension(1, format.rows);
   if (format.frames > 1) image.SetDimension(2, format.frames);
-  image.SetPixelFormat(gdcm::PixelFormat(format.samples, format.bitsAllocated, format.bitsStored,
-                                         format.highBit, format.pixelRepresentation));
+  // The codecs assert that byte samples store all 8 bits; the stored bits of such images are
+  // taken out of the decoded bytes afterwards, as for native ones.
+  const bool partialBytes = format.bitsAllocated == 8 && format.bitsStored < 8;
+  const uint16_t bitsStored = format.bitsStored, highBit = format.highBit;
+  image.SetPixelFormat(gdcm::PixelFormat(format.samples, format.bitsAllocated, partialBytes ? 8 : format.bitsStored,
+                                         partialBytes ? 7 : format.highBit, format.pixelRepresentation));
   gdcm::PhotometricInterpretation::PIType pi =
       gdcm::PhotometricInterpretation::GetPIType(format.photometric.c_str());
   // The codecs assert that the interpretation fits the sample count: keep the two consistent.
@@ -115,6 +119,10 @@ std::vector<uint8_t> ZR_DcmDecoder::Decode(const std::string& syntax, bool encap
   format.bitsStored = pf.GetBitsStored();
   format.highBit = pf.GetHighBit();
   format.pixelRepresentation = pf.GetPixelRepresentation();
+  if (partialBytes && format.bitsAllocated == 8 && format.bitsStored == 8) {
+    format.bitsStored = bitsStored;
+    format.highBit = highBit;
+  }
   format.planar = static_cast<uint16_t>(image.GetPlanarConfiguration());
   if (const char* name = gdcm::PhotometricInterpretation::GetPIString(image.GetPhotometricInterpretation())) {
     format.photometric = name;

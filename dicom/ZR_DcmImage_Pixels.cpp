@@ -109,6 +109,7 @@ void ZR_DcmImage::DecompressAll() {
       } else {
         ZR_DcmCodestream::Check(m_sReceivedSyntax, std::span(pixels->fragments).subspan(1), m_oFormat);
         m_aPixels = ZR_DcmDecoder::Decode(m_sReceivedSyntax, true, pixels->fragments, m_oFormat);
+        if (m_oFormat.bitsAllocated == 8 && m_oFormat.bitsStored < 8) CleanBits(m_aPixels, m_oFormat);
       }
     } catch (const ZR_DcmError& e) {
       Fail(e.what());

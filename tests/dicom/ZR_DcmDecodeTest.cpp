@@ -312,6 +312,12 @@ TEST(ZR_DcmDecode, CodestreamHeadersThatDoNotFitTheImageAreRefused) {
          second[40] = 7;
        }),
        "sample precision differs between frames"},
+      {"JPEG-LS frame without its end marker", damagedFrames(twoFrames, jpegLs, [&](std::vector<uint8_t>& f) {
+         const uint8_t start[] = {0xFF, 0xD8, 0xFF, 0xF7};
+         auto second = std::search(find(f, {0xFF, 0xD8, 0xFF, 0xF7}) + 4, f.end(), std::begin(start), std::end(start));
+         std::replace(second, f.end(), uint8_t{0xD9}, uint8_t{0xD8});
+       }),
+       "has no JPEG-LS end marker"},
       {"JPEG 2000 end", damaged(j2k, [&](std::vector<uint8_t>& f) {
          for (auto it = find(f, {0xFF, 0x51}); it < f.end(); ++it)
            if (*it == 0xD9) *it = 0xD8;
@@ -324,9 +330,10 @@ TEST(ZR_DcmDecode, CodestreamHeadersThatDoNotFitTheImageAreRefused) {
   }
 }
 
-// Frames of several images, each as its own stream, and frames of byte samples in an image that
-// allocates 16 bits (the codecs deliver them as bytes): every value comes back.
-TEST(ZR_DcmDecode, MultiFrameStreamsAndByteSamplesInWordsDecodeExactly) {
+// Frames of several images, each as its own stream, frames of byte samples in an image that
+// allocates 16 bits (the codecs deliver them as bytes) and bytes storing fewer than 8 bits: every
+// value comes back.
+TEST(ZR_DcmDecode, MultiFrameStreamsAndByteSamplesDecodeExactly) {
   Grey twoFrames = Ramp(12, false);
   twoFrames.frames = 2;
   const std::vector<int32_t> first = twoFrames.values;
@@ -348,6 +355,20 @@ TEST(ZR_DcmDecode, MultiFrameStreamsAndByteSamplesInWordsDecodeExactly) {
     ZR_DcmImage words = ReadBytes(file);
     EXPECT_EQ(ZR_DicomFixtures::Values(words), bytes.values);
     EXPECT_EQ(words.Format().bitsAllocated, 8);
+
+    // Bytes storing 5 bits: the codecs assert on those, so they get whole bytes and the stored
+    // bits are taken afterwards.
+    at[8] = 8;
+    const uint8_t stored[] = {0x28, 0x00, 0x01, 0x01, 'U', 'S', 0x02, 0x00};
+    auto bits = std::search(file.begin(), file.end(), std::begin(stored), std::end(stored));
+    ASSERT_NE(bits, file.end());
+    bits[8] = 5;
+    bits[18] = 4;  // High Bit, the next element
+    ZR_DcmImage fiveBits = ReadBytes(file);
+    std::vector<int32_t> low = bytes.values;
+    for (int32_t& v : low) v &= 0x1F;
+    EXPECT_EQ(ZR_DicomFixtures::Values(fiveBits), low);
+    EXPECT_EQ(fiveBits.Format().bitsStored, 5);
   }
 }
 
