@@ -26,6 +26,14 @@ Family FamilyOf(const std::string& syntax) {
 
 [[noreturn]] void Fail(const std::string& what) { throw ZR_DcmError("the compressed frame " + what); }
 
+// The JPEG 2000 and JPEG-LS decoders look for the end marker's last byte from the end of the
+// frame backwards; without one they assert.
+bool HasEndByte(std::span<const std::span<const uint8_t>> frame) {
+  return std::any_of(frame.begin(), frame.end(), [](std::span<const uint8_t> part) {
+    return std::find(part.begin(), part.end(), 0xD9) != part.end();
+  });
+}
+
 uint16_t Be16(const uint8_t* p) { return static_cast<uint16_t>(p[0] << 8 | p[1]); }
 uint32_t Be32(const uint8_t* p) { return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3]; }
 
@@ -155,9 +163,7 @@ Samples CheckJpeg2000(std::span<const std::span<const uint8_t>> fragments, std::
     if (comp[1] != 1 || comp[2] != 1) Fail("has subsampled JPEG 2000 components");
     if (c > 0 && comp[0] != siz[36]) Fail("has JPEG 2000 components of different precision");
   }
-  // The decoder looks for the end-of-codestream marker from the end of the data backwards.
-  const std::span<const uint8_t> last = fragments.back();
-  if (std::find(last.begin(), last.end(), 0xD9) == last.end()) Fail("has no JPEG 2000 end marker");
+  if (!HasEndByte(fragments)) Fail("has no JPEG 2000 end marker");
   return Samples{(siz[36] & 0x7Fu) + 1u, (siz[36] & 0x80) != 0};
 }
 }  // namespace
@@ -181,9 +187,7 @@ void ZR_DcmCodestream::Check(const std::string& syntax, std::span<const std::spa
     const std::span<const std::span<const uint8_t>> frame = f.frames > 1 ? fragments.subspan(i, 1) : fragments;
     const Samples samples = family == Family::Jpeg2000 ? CheckJpeg2000(frame, fragments[i], f)
                                                        : CheckJpeg(fragments[i], f, family == Family::JpegLs);
-    // The JPEG-LS decoder, too, looks for the frame's end marker from the end backwards.
-    if (family == Family::JpegLs && std::find(frame.back().begin(), frame.back().end(), 0xD9) == frame.back().end())
-      Fail("has no JPEG-LS end marker");
+    if (family == Family::JpegLs && !HasEndByte(frame)) Fail("has no JPEG-LS end marker");
     // The JPEG 2000 codec takes its sample layout from the frame it decodes and keeps it for the
     // next: frames that differ come out of different lengths.
     if (i == 0) first = samples;

@@ -82,10 +82,20 @@ std::vector<uint8_t> ZR_DcmDecoder::Decode(const std::string& syntax, bool encap
     const std::span<const uint8_t> table = fragments[0];
     sequence->GetTable().SetByteValue(reinterpret_cast<const char*>(table.data()),
                                       static_cast<uint32_t>(table.size()));
-    for (size_t i = 1; i < fragments.size(); ++i) {
+    // A single frame goes over as one fragment: GDCM's JPEG codec decodes each fragment on its
+    // own and asserts when one after the first frame does not decode.
+    std::vector<uint8_t> joined;
+    std::vector<std::span<const uint8_t>> parts(fragments.begin() + 1, fragments.end());
+    if (format.frames <= 1 && parts.size() > 1) {
+      size_t total = 0;
+      for (const std::span<const uint8_t>& part : parts) total += part.size();
+      joined.reserve(total);
+      for (const std::span<const uint8_t>& part : parts) joined.insert(joined.end(), part.begin(), part.end());
+      parts.assign(1, std::span<const uint8_t>(joined));
+    }
+    for (const std::span<const uint8_t>& part : parts) {
       gdcm::Fragment fragment;
-      fragment.SetByteValue(reinterpret_cast<const char*>(fragments[i].data()),
-                            static_cast<uint32_t>(fragments[i].size()));
+      fragment.SetByteValue(reinterpret_cast<const char*>(part.data()), static_cast<uint32_t>(part.size()));
       sequence->AddFragment(fragment);
     }
     if (sequence->GetNumberOfFragments() == 0) throw ZR_DcmError("the encapsulated pixel data holds no fragment");

@@ -372,6 +372,24 @@ TEST(ZR_DcmDecode, MultiFrameStreamsAndByteSamplesDecodeExactly) {
   }
 }
 
+// Stray fragments after a whole frame (GDCM's JPEG codec asserts when they do not decode): the
+// frame's fragments are one stream, and what follows the end of the image is ignored.
+TEST(ZR_DcmDecode, StrayFragmentsAfterAFrameAreIgnored) {
+  const Grey grey = Ramp(12, false);
+  for (const char* syntax : {"1.2.840.10008.1.2.4.70", "1.2.840.10008.1.2.4.80", "1.2.840.10008.1.2.4.90"}) {
+    SCOPED_TRACE(syntax);
+    std::vector<uint8_t> file = ZR_DicomFixtures::GdcmFile(grey, syntax);
+    const uint8_t end[] = {0xFE, 0xFF, 0xDD, 0xE0, 0x00, 0x00, 0x00, 0x00};
+    auto at = std::find_end(file.begin(), file.end(), std::begin(end), std::end(end));
+    ASSERT_NE(at, file.end());
+    const uint8_t stray[] = {0xFE, 0xFF, 0x00, 0xE0, 0x04, 0x00, 0x00, 0x00, 0x12, 0x34, 0x56, 0x78,
+                             0xFE, 0xFF, 0x00, 0xE0, 0x02, 0x00, 0x00, 0x00, 0xFF, 0x00};
+    file.insert(at, std::begin(stray), std::end(stray));
+    ZR_DcmImage image = ReadBytes(file);
+    EXPECT_EQ(ZR_DicomFixtures::Values(image), grey.values);
+  }
+}
+
 TEST(ZR_DcmDecode, CorruptCodestreamRaises) {
   std::vector<uint8_t> file = ZR_DicomFixtures::GdcmFile(Ramp(12, false), "1.2.840.10008.1.2.4.80");
   // Overwrite the codestream after its header with noise.
