@@ -3,8 +3,10 @@
 // decoding.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <stdexcept>
 
 #include "dicom/ZR_DcmError.h"
 #include "dicom/ZR_DcmImages.h"
@@ -51,6 +53,31 @@ void ExpectSameAsGdcm(const std::filesystem::path& root, std::initializer_list<c
     EXPECT_EQ(std::memcmp(p, gdcm.data(), image.FrameBytes()), 0);
   }
 }
+
+// The first place of `pattern` in a fixture file from `from` on (a failure when it is not there).
+std::vector<uint8_t>::iterator FindAfter(std::vector<uint8_t>& file, std::vector<uint8_t>::iterator from,
+                                         const std::vector<uint8_t>& pattern) {
+  auto it = std::search(from, file.end(), pattern.begin(), pattern.end());
+  if (it == file.end()) throw std::runtime_error("the fixture lacks a searched pattern");
+  return it;
+}
+
+std::vector<uint8_t>::iterator Find(std::vector<uint8_t>& file, const std::vector<uint8_t>& pattern) {
+  return FindAfter(file, file.begin(), pattern);
+}
+
+// Sets the image's Bits Allocated, Bits Stored and High Bit (explicit VR, 2-byte values).
+void SetBits(std::vector<uint8_t>& file, uint8_t allocated, uint8_t stored) {
+  Find(file, {0x28, 0x00, 0x00, 0x01, 'U', 'S'})[8] = allocated;
+  Find(file, {0x28, 0x00, 0x01, 0x01, 'U', 'S'})[8] = stored;
+  Find(file, {0x28, 0x00, 0x02, 0x01, 'U', 'S'})[8] = static_cast<uint8_t>(stored - 1);
+}
+
+// The compressed families GDCM decodes for us, one lossless syntax each.
+constexpr const char* kJpegLossless = "1.2.840.10008.1.2.4.70";
+constexpr const char* kJpegLs = "1.2.840.10008.1.2.4.80";
+constexpr const char* kJpeg2000 = "1.2.840.10008.1.2.4.90";
+constexpr const char* kGdcmFamilies[] = {kJpegLossless, kJpegLs, kJpeg2000};
 
 Grey Ramp(int bitsStored, bool isSigned) {
   Grey g;
@@ -249,9 +276,7 @@ TEST(ZR_DcmDecode, RleDecodingAgreesWithGdcmAndRefusesDamagedSegments) {
 // Headers GDCM's codecs would assert on (ending the program) are refused before they get there.
 TEST(ZR_DcmDecode, CodestreamHeadersThatDoNotFitTheImageAreRefused) {
   const Grey grey = Ramp(12, false);  // 20 x 16
-  Grey twoFrames = grey;
-  twoFrames.frames = 2;
-  twoFrames.values.insert(twoFrames.values.end(), grey.values.rbegin(), grey.values.rend());
+  const Grey twoFrames = ZR_DicomFixtures::TwoFrames(grey);
   auto damagedFrames = [&](const Grey& g, const char* syntax, auto&& change) {
     std::vector<uint8_t> file = ZR_DicomFixtures::GdcmFile(g, syntax);
     change(file);
@@ -265,61 +290,48 @@ TEST(ZR_DcmDecode, CodestreamHeadersThatDoNotFitTheImageAreRefused) {
     return std::string();
   };
   auto damaged = [&](const char* syntax, auto&& change) { return damagedFrames(grey, syntax, change); };
-  auto find = [](std::vector<uint8_t>& file, std::vector<uint8_t> pattern) {
-    auto it = std::search(file.begin(), file.end(), pattern.begin(), pattern.end());
-    return it == file.end() ? file.end() : it;
-  };
-  // The image's Bits Allocated, Bits Stored and High Bit (explicit VR, 2-byte values).
-  auto setBits = [&](std::vector<uint8_t>& f, uint8_t allocated, uint8_t stored) {
-    find(f, {0x28, 0x00, 0x00, 0x01, 'U', 'S'})[8] = allocated;
-    find(f, {0x28, 0x00, 0x01, 0x01, 'U', 'S'})[8] = stored;
-    find(f, {0x28, 0x00, 0x02, 0x01, 'U', 'S'})[8] = static_cast<uint8_t>(stored - 1);
-  };
-  const char* jpeg = "1.2.840.10008.1.2.4.70";
-  const char* jpegLs = "1.2.840.10008.1.2.4.80";
-  const char* j2k = "1.2.840.10008.1.2.4.90";
+  const char* jpeg = kJpegLossless;
+  const char* jpegLs = kJpegLs;
+  const char* j2k = kJpeg2000;
   const struct {
     const char* what;
     std::string message;
     const char* expected;
   } cases[] = {
-      {"JPEG width", damaged(jpeg, [&](std::vector<uint8_t>& f) { find(f, {0xFF, 0xC3})[8] = 21; }),
+      {"JPEG width", damaged(jpeg, [&](std::vector<uint8_t>& f) { Find(f, {0xFF, 0xC3})[8] = 21; }),
        "is 21 x 16, the image 20 x 16"},
       {"JPEG components", damaged(jpeg, [&](std::vector<uint8_t>& f) {
-         auto sof = find(f, {0xFF, 0xC3});
+         auto sof = Find(f, {0xFF, 0xC3});
          sof[9] = 3;
          sof[3] += 6;  // the segment grows to hold them, taking bytes of the next one
        }),
        "has 3 components, the image 1 samples"},
-      {"JPEG stray bytes", damaged(jpeg, [&](std::vector<uint8_t>& f) { find(f, {0xFF, 0xC4})[3] -= 1; }),
+      {"JPEG stray bytes", damaged(jpeg, [&](std::vector<uint8_t>& f) { Find(f, {0xFF, 0xC4})[3] -= 1; }),
        "holds stray bytes between its markers"},
-      {"JPEG-LS height", damaged(jpegLs, [&](std::vector<uint8_t>& f) { find(f, {0xFF, 0xF7})[6] = 17; }),
+      {"JPEG-LS height", damaged(jpegLs, [&](std::vector<uint8_t>& f) { Find(f, {0xFF, 0xF7})[6] = 17; }),
        "is 20 x 17, the image 20 x 16"},
-      {"JPEG 2000 width", damaged(j2k, [&](std::vector<uint8_t>& f) { find(f, {0xFF, 0x51})[9] = 21; }),
+      {"JPEG 2000 width", damaged(j2k, [&](std::vector<uint8_t>& f) { Find(f, {0xFF, 0x51})[9] = 21; }),
        "is 21 x 16, the image 20 x 16"},
       // The codecs fill whole bytes per sample: other allocations come out shorter (GDCM
       // asserts) and wider samples overrun the image's buffer.
-      {"12 bits allocated", damaged(j2k, [&](std::vector<uint8_t>& f) { setBits(f, 12, 12); }),
+      {"12 bits allocated", damaged(j2k, [&](std::vector<uint8_t>& f) { SetBits(f, 12, 12); }),
        "cannot fill 12 allocated bits"},
-      {"JPEG 2000 wider than allocated", damaged(j2k, [&](std::vector<uint8_t>& f) { setBits(f, 8, 8); }),
+      {"JPEG 2000 wider than allocated", damaged(j2k, [&](std::vector<uint8_t>& f) { SetBits(f, 8, 8); }),
        "holds samples of 16 bits, more than the image's 8 allocated bits"},
-      {"JPEG wider than allocated", damaged(jpeg, [&](std::vector<uint8_t>& f) { setBits(f, 8, 8); }),
+      {"JPEG wider than allocated", damaged(jpeg, [&](std::vector<uint8_t>& f) { SetBits(f, 8, 8); }),
        "holds samples of 16 bits, more than the image's 8 allocated bits"},
       // The JPEG 2000 codec keeps the first frame's layout for the next ones.
       {"JPEG 2000 frames of different precision", damagedFrames(twoFrames, j2k, [&](std::vector<uint8_t>& f) {
-         const uint8_t siz[] = {0xFF, 0x51};
-         auto second = std::search(find(f, {0xFF, 0x51}) + 2, f.end(), std::begin(siz), std::end(siz));
-         second[40] = 7;
+         FindAfter(f, Find(f, {0xFF, 0x51}) + 2, {0xFF, 0x51})[40] = 7;
        }),
        "sample precision differs between frames"},
       {"JPEG-LS frame without its end marker", damagedFrames(twoFrames, jpegLs, [&](std::vector<uint8_t>& f) {
-         const uint8_t start[] = {0xFF, 0xD8, 0xFF, 0xF7};
-         auto second = std::search(find(f, {0xFF, 0xD8, 0xFF, 0xF7}) + 4, f.end(), std::begin(start), std::end(start));
+         auto second = FindAfter(f, Find(f, {0xFF, 0xD8, 0xFF, 0xF7}) + 4, {0xFF, 0xD8, 0xFF, 0xF7});
          std::replace(second, f.end(), uint8_t{0xD9}, uint8_t{0xD8});
        }),
        "has no JPEG-LS end marker"},
       {"JPEG 2000 end", damaged(j2k, [&](std::vector<uint8_t>& f) {
-         for (auto it = find(f, {0xFF, 0x51}); it < f.end(); ++it)
+         for (auto it = Find(f, {0xFF, 0x51}); it < f.end(); ++it)
            if (*it == 0xD9) *it = 0xD8;
        }),
        "has no JPEG 2000 end marker"},
@@ -334,13 +346,10 @@ TEST(ZR_DcmDecode, CodestreamHeadersThatDoNotFitTheImageAreRefused) {
 // allocates 16 bits (the codecs deliver them as bytes) and bytes storing fewer than 8 bits: every
 // value comes back.
 TEST(ZR_DcmDecode, MultiFrameStreamsAndByteSamplesDecodeExactly) {
-  Grey twoFrames = Ramp(12, false);
-  twoFrames.frames = 2;
-  const std::vector<int32_t> first = twoFrames.values;
-  twoFrames.values.insert(twoFrames.values.end(), first.rbegin(), first.rend());
+  const Grey twoFrames = ZR_DicomFixtures::TwoFrames(Ramp(12, false));
   Grey bytes = Ramp(8, false);
   bytes.bitsAllocated = 8;
-  for (const char* syntax : {"1.2.840.10008.1.2.4.70", "1.2.840.10008.1.2.4.80", "1.2.840.10008.1.2.4.90"}) {
+  for (const char* syntax : kGdcmFamilies) {
     SCOPED_TRACE(syntax);
     ZR_DcmImage frames = ReadBytes(ZR_DicomFixtures::GdcmFile(twoFrames, syntax));
     ASSERT_EQ(frames.Format().frames, 2u);
@@ -348,22 +357,14 @@ TEST(ZR_DcmDecode, MultiFrameStreamsAndByteSamplesDecodeExactly) {
     EXPECT_EQ(std::vector<int32_t>(p, p + twoFrames.values.size()), twoFrames.values);
 
     std::vector<uint8_t> file = ZR_DicomFixtures::GdcmFile(bytes, syntax);
-    const uint8_t allocated[] = {0x28, 0x00, 0x00, 0x01, 'U', 'S', 0x02, 0x00, 0x08};
-    auto at = std::search(file.begin(), file.end(), std::begin(allocated), std::end(allocated));
-    ASSERT_NE(at, file.end());
-    at[8] = 16;
+    SetBits(file, 16, 8);
     ZR_DcmImage words = ReadBytes(file);
     EXPECT_EQ(ZR_DicomFixtures::Values(words), bytes.values);
     EXPECT_EQ(words.Format().bitsAllocated, 8);
 
     // Bytes storing 5 bits: the codecs assert on those, so they get whole bytes and the stored
     // bits are taken afterwards.
-    at[8] = 8;
-    const uint8_t stored[] = {0x28, 0x00, 0x01, 0x01, 'U', 'S', 0x02, 0x00};
-    auto bits = std::search(file.begin(), file.end(), std::begin(stored), std::end(stored));
-    ASSERT_NE(bits, file.end());
-    bits[8] = 5;
-    bits[18] = 4;  // High Bit, the next element
+    SetBits(file, 8, 5);
     ZR_DcmImage fiveBits = ReadBytes(file);
     std::vector<int32_t> low = bytes.values;
     for (int32_t& v : low) v &= 0x1F;
@@ -376,7 +377,7 @@ TEST(ZR_DcmDecode, MultiFrameStreamsAndByteSamplesDecodeExactly) {
 // frame's fragments are one stream, and what follows the end of the image is ignored.
 TEST(ZR_DcmDecode, StrayFragmentsAfterAFrameAreIgnored) {
   const Grey grey = Ramp(12, false);
-  for (const char* syntax : {"1.2.840.10008.1.2.4.70", "1.2.840.10008.1.2.4.80", "1.2.840.10008.1.2.4.90"}) {
+  for (const char* syntax : kGdcmFamilies) {
     SCOPED_TRACE(syntax);
     std::vector<uint8_t> file = ZR_DicomFixtures::GdcmFile(grey, syntax);
     const uint8_t end[] = {0xFE, 0xFF, 0xDD, 0xE0, 0x00, 0x00, 0x00, 0x00};

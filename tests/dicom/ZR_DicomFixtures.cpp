@@ -83,6 +83,13 @@ std::vector<int32_t> ZR_DicomFixtures::Values(ZR_DcmImage& image) {
   return values;
 }
 
+ZR_DicomFixtures::Grey ZR_DicomFixtures::TwoFrames(const Grey& grey) {
+  Grey two = grey;
+  two.frames = 2;
+  two.values.insert(two.values.end(), grey.values.rbegin(), grey.values.rend());
+  return two;
+}
+
 std::vector<uint8_t> ZR_DicomFixtures::GdcmFile(const Grey& g, const std::string& syntax) {
   gdcm::SmartPointer<gdcm::Image> raw = new gdcm::Image;
   raw->SetNumberOfDimensions(g.frames > 1 ? 3 : 2);

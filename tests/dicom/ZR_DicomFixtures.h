@@ -33,6 +33,9 @@ class ZR_DicomFixtures {
   // The values read back from an image's frame 1 (as the given layout).
   static std::vector<int32_t> Values(ZR_DcmImage& image);
 
+  // Two frames: `grey`, then its values in reverse order.
+  static Grey TwoFrames(const Grey& grey);
+
   // `grey` encoded with a compressed transfer syntax by GDCM, as a whole file.
   static std::vector<uint8_t> GdcmFile(const Grey& grey, const std::string& syntax);
 

@@ -62,9 +62,7 @@ int main(int argc, char** argv) {
                       {"jpeg2000.dcm", "1.2.840.10008.1.2.4.90"}};
     for (const auto& c : compressed) ZR_DicomFixtures::Save(out / c.name, ZR_DicomFixtures::GdcmFile(unsignedGrey, c.syntax));
     // Two frames, one stream each: the codecs carry what they learn from one frame to the next.
-    ZR_DicomFixtures::Grey twoFrames = unsignedGrey;
-    twoFrames.frames = 2;
-    twoFrames.values.insert(twoFrames.values.end(), unsignedGrey.values.rbegin(), unsignedGrey.values.rend());
+    const ZR_DicomFixtures::Grey twoFrames = ZR_DicomFixtures::TwoFrames(unsignedGrey);
     ZR_DicomFixtures::Save(out / "jpeg2000_frames.dcm", ZR_DicomFixtures::GdcmFile(twoFrames, "1.2.840.10008.1.2.4.90"));
     ZR_DicomFixtures::Save(out / "jpeg_ls_frames.dcm", ZR_DicomFixtures::GdcmFile(twoFrames, "1.2.840.10008.1.2.4.80"));
     ZR_DicomFixtures::Grey eight = unsignedGrey;
