@@ -3,6 +3,9 @@
 #include <gdcmDataElement.h>
 #include <gdcmFragment.h>
 #include <gdcmImage.h>
+#include <gdcmJPEG2000Codec.h>
+#include <gdcmJPEGCodec.h>
+#include <gdcmJPEGLSCodec.h>
 #include <gdcmPhotometricInterpretation.h>
 #include <gdcmPixelFormat.h>
 #include <gdcmSequenceOfFragments.h>
@@ -10,6 +13,7 @@
 #include <gdcmTransferSyntax.h>
 #include <gdcmUIDs.h>
 
+#include <cstring>
 #include <mutex>
 
 #include "dicom/ZR_DcmError.h"
@@ -27,6 +31,26 @@ void QuietGdcm() {
 
 gdcm::TransferSyntax::TSType SyntaxType(const std::string& syntax) {
   return gdcm::TransferSyntax::GetTSType(syntax.c_str());
+}
+
+// Compressed pixels go to the one codec of their family and nowhere else. GDCM's own image
+// decoding tries codec after codec, and the one after its JPEG codec writes the stream to a
+// temporary file and runs an external program on it; what a file holds must never start a
+// process or leave a file behind. Returns whether the codec decoded and at least `length` bytes
+// came out.
+template <class Codec>
+bool DecodeWith(Codec& codec, const gdcm::Image& image, const gdcm::DataElement& pixels, size_t length,
+                gdcm::DataElement& out) {
+  codec.SetNumberOfDimensions(image.GetNumberOfDimensions());
+  codec.SetDimensions(image.GetDimensions());
+  codec.SetPlanarConfiguration(image.GetPlanarConfiguration());
+  codec.SetPhotometricInterpretation(image.GetPhotometricInterpretation());
+  codec.SetPixelFormat(image.GetPixelFormat());
+  // Bits above the stored ones are cleared, as GDCM's image decoding asks of its codecs.
+  codec.SetNeedOverlayCleanup(image.GetPixelFormat().GetBitsAllocated() != image.GetPixelFormat().GetBitsStored());
+  if (!codec.Decode(pixels, out)) return false;
+  const gdcm::ByteValue* bytes = out.GetByteValue();
+  return bytes && bytes->GetPointer() && bytes->GetLength() >= length;
 }
 }  // namespace
 
@@ -112,15 +136,50 @@ std::vector<uint8_t> ZR_DcmDecoder::Decode(const std::string& syntax, bool encap
   if (length == 0 || length > ZR_DcmLimits::MaxPixelBytes())
     throw ZR_DcmError("the decoded pixel data would take " + std::to_string(length) + " bytes");
   std::vector<uint8_t> out(length);
-  bool ok = false;
+  const std::string refused = "the pixel data cannot be decoded (" + SyntaxName(syntax) + ")";
   try {
-    ok = image.GetBuffer(reinterpret_cast<char*>(out.data()));
+    if (!encapsulated) {
+      // Native pixels: only GDCM's raw codec takes this syntax, so its image decoding runs that
+      // one codec (it unpacks 1 and 12 bits, and expands 4:2:2 colour).
+      if (!image.GetBuffer(reinterpret_cast<char*>(out.data()))) throw ZR_DcmError(refused);
+    } else {
+      gdcm::DataElement decoded;
+      const gdcm::TransferSyntax ts(type);
+      gdcm::JPEGCodec jpeg;
+      gdcm::JPEGLSCodec jpegLs;
+      gdcm::JPEG2000Codec jpeg2000;
+      bool ok = false;
+      if (jpeg.CanDecode(ts)) {
+        ok = DecodeWith(jpeg, image, pixels, length, decoded);
+        // 12-bit streams come out of the JPEG codec as what it found in them.
+        if (ok && jpeg.GetPixelFormat() != image.GetPixelFormat()) image.SetPixelFormat(jpeg.GetPixelFormat());
+      } else if (jpegLs.CanDecode(ts)) {
+        jpegLs.SetBufferLength(length);
+        ok = DecodeWith(jpegLs, image, pixels, length, decoded);
+      } else if (jpeg2000.CanDecode(ts)) {
+        ok = DecodeWith(jpeg2000, image, pixels, length, decoded);
+        // A stream storing fewer bits than the image says is taken at its word.
+        const gdcm::PixelFormat& c = jpeg2000.GetPixelFormat();
+        gdcm::PixelFormat pf = image.GetPixelFormat();
+        if (ok && c.GetBitsAllocated() == pf.GetBitsAllocated() &&
+            c.GetPixelRepresentation() == pf.GetPixelRepresentation() &&
+            c.GetSamplesPerPixel() == pf.GetSamplesPerPixel() && c.GetBitsStored() < pf.GetBitsStored()) {
+          pf.SetBitsStored(c.GetBitsStored());
+          image.SetPixelFormat(pf);
+        }
+      } else {
+        throw ZR_DcmError("the transfer syntax " + SyntaxName(syntax) + " cannot be decoded");
+      }
+      if (!ok) throw ZR_DcmError(refused);
+      std::memcpy(out.data(), decoded.GetByteValue()->GetPointer(), length);
+    }
+  } catch (const ZR_DcmError&) {
+    throw;
   } catch (const std::exception& e) {
     throw ZR_DcmError(std::string("the pixel data cannot be decoded: ") + e.what());
   } catch (...) {
-    throw ZR_DcmError("the pixel data cannot be decoded (" + SyntaxName(syntax) + ")");
+    throw ZR_DcmError(refused);
   }
-  if (!ok) throw ZR_DcmError("the pixel data cannot be decoded (" + SyntaxName(syntax) + ")");
 
   // The codec may have changed what the pixels are (YBR to RGB, a corrected representation).
   const gdcm::PixelFormat& pf = image.GetPixelFormat();

@@ -1,7 +1,8 @@
 #pragma once
 // Pixel decoding through GDCM's codecs (JPEG baseline, extended, lossless; JPEG-LS; JPEG 2000;
-// RLE; and the packed native layouts of 1 and 12 bits). GDCM gets a clean image description and
-// the fragments only, never the file: its own parser is not safe on damaged input.
+// and the packed native layouts of 1 and 12 bits). GDCM gets a clean image description and the
+// fragments only, never the file: its own parser is not safe on damaged input. Each stream goes
+// to its family's codec alone: a stream that codec refuses is refused, never handed on.
 
 #include <cstdint>
 #include <memory>

@@ -10,7 +10,9 @@
 
 #include "dicom/ZR_DcmError.h"
 #include "dicom/ZR_DcmImages.h"
+#include "tests/dicom/ZR_ContainedRun.h"
 #include "tests/dicom/ZR_DicomFixtures.h"
+#include "tests/dicom/ZR_Mutation.h"
 #include "tests/support/ZR_TestData.h"
 
 namespace {
@@ -78,6 +80,11 @@ constexpr const char* kJpegLossless = "1.2.840.10008.1.2.4.70";
 constexpr const char* kJpegLs = "1.2.840.10008.1.2.4.80";
 constexpr const char* kJpeg2000 = "1.2.840.10008.1.2.4.90";
 constexpr const char* kGdcmFamilies[] = {kJpegLossless, kJpegLs, kJpeg2000};
+constexpr uint8_t kEoi[] = {0xFF, 0xD9};
+// A damaged file is answered within 2 s on a release build; this sanitized build on a shared
+// machine gets five times that, still far below what a stuck decoder or a program it started
+// takes.
+constexpr double kAnswerSeconds = 10.0;
 
 Grey Ramp(int bitsStored, bool isSigned) {
   Grey g;
@@ -402,4 +409,86 @@ TEST(ZR_DcmDecode, CorruptCodestreamRaises) {
   images.ReadBuffer(file.data(), file.size(), "noise");
   ASSERT_NE(images.Item(1), nullptr);
   EXPECT_THROW(images.Item(1)->DecompressAll(), ZR_DcmError);
+}
+
+namespace {
+// Decodes `file` in a watched child: the outcome tells whether it started a process, left a
+// temporary file or ran long, and carries the refusal's message.
+ZR_ContainedRun::Outcome DecodeContained(const std::vector<uint8_t>& file, double limitSeconds) {
+  return ZR_ContainedRun::Run(
+      [&](std::string& message) {
+        try {
+          ZR_DcmImages images;
+          images.ReadBuffer(file.data(), file.size(), "damaged");
+          if (ZR_DcmImage* image = images.Item(1)) image->DecompressAll();
+        } catch (const ZR_DcmError& e) {
+          message = e.what();
+          return 1;
+        }
+        return 0;
+      },
+      limitSeconds);
+}
+
+// A marker inside the entropy-coded data, as a flipped pair of bytes makes one.
+std::vector<uint8_t> MarkerInScan(std::vector<uint8_t> file) {
+  auto sos = Find(file, {0xFF, 0xDA});
+  const size_t scan = static_cast<size_t>(sos - file.begin()) + 2 + size_t(sos[2] << 8 | sos[3]);
+  const auto eoi = std::find_end(file.begin(), file.end(), std::begin(kEoi), std::end(kEoi));
+  const size_t end = static_cast<size_t>(eoi - file.begin());
+  if (end >= file.size() || end <= scan + 4) throw std::runtime_error("the fixture has no scan");
+  file[(scan + end) / 2] = 0xFF;
+  file[(scan + end) / 2 + 1] = 0xFF;
+  return file;
+}
+}  // namespace
+
+// A JPEG stream that its codec cannot decode is refused: GDCM's own image decoding would go on
+// to its next codec, which writes the stream to a temporary file and runs an external program
+// on it (or ends the program in an assertion). Nothing may start, nothing may be left behind,
+// and the answer comes quickly. Streams made here, and damaged copies of real files rebuilt from
+// the data folder by their recipes (found by lmx_mutate_decode).
+TEST(ZR_DcmDecode, UndecodableStreamsAreRefusedWithoutAProcessOrATemporaryFile) {
+  if (!ZR_ContainedRun::Available()) GTEST_SKIP() << "watching a child's processes needs Linux on x86-64";
+  Grey bytes = Ramp(8, false);
+  bytes.bitsAllocated = 8;
+  struct Case {
+    std::string what;
+    std::vector<uint8_t> file;
+  };
+  std::vector<Case> cases = {
+      {"JPEG lossless", MarkerInScan(ZR_DicomFixtures::GdcmFile(Ramp(12, false), kJpegLossless))},
+      {"JPEG baseline", MarkerInScan(ZR_DicomFixtures::GdcmFile(bytes, "1.2.840.10008.1.2.4.50"))},
+  };
+  const char* recipes[] = {
+      // libjpeg fails on the 8-bit lossless stream; GDCM's image decoding then asserted on the
+      // length the next codec delivered.
+      "files/jpeg-lossless-decoder-js/jpeg_lossless_sel1-8bit.dcm cut=all 598289:ff 598290:ff 598291:ff 598292:ff",
+      "files/pydicom/SC_rgb_small_odd_jpeg.dcm cut=all 2009:08 1462:80",
+      "files/dwv/nema-mr1_jply.dcm cut=all 65127:d6 58857:40 49460:57 10209:14 3629:a1 68321:20",
+  };
+  size_t missing = 0;
+  for (const char* recipe : recipes) {
+    const ZR_Mutation m = ZR_Mutation::Parse(recipe);
+    const std::optional<std::filesystem::path> path = ZR_TestData::Find(m.file);
+    if (!path) {
+      ++missing;
+      continue;
+    }
+    cases.push_back({recipe, m.Apply(ZR_DicomFixtures::Load(*path))});
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ZR_ContainedRun::Outcome o = DecodeContained(c.file, kAnswerSeconds);
+    EXPECT_FALSE(o.startedProcess);
+    EXPECT_FALSE(o.timedOut) << o.seconds << " s";
+    EXPECT_TRUE(o.tempFiles.empty()) << o.tempFiles.size() << " temporary files, first " << o.tempFiles.front();
+    if (!o.finished) {
+      ADD_FAILURE() << "ended by signal " << o.signal;
+      continue;
+    }
+    EXPECT_EQ(o.exitCode, 1) << "decoded";
+    EXPECT_NE(o.message.find("cannot be decoded"), std::string::npos) << o.message;
+  }
+  if (missing) GTEST_SKIP() << missing << " damaged real files not rebuilt: " << ZR_TestData::MissingMessage("files");
 }
