@@ -13,8 +13,13 @@
 #include <gdcmTransferSyntax.h>
 #include <gdcmUIDs.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <memory>
 #include <mutex>
+#include <system_error>
+#include <thread>
 
 #include "dicom/ZR_DcmError.h"
 #include "dicom/ZR_DcmLimits.h"
@@ -52,6 +57,85 @@ bool DecodeWith(Codec& codec, const gdcm::Image& image, const gdcm::DataElement&
   const gdcm::ByteValue* bytes = out.GetByteValue();
   return bytes && bytes->GetPointer() && bytes->GetLength() >= length;
 }
+
+// One decoding: the image description and its pixels in, the decoded bytes or a refusal out.
+struct Job {
+  gdcm::Image image;
+  gdcm::DataElement pixels;
+  std::vector<uint8_t> out;
+  std::string error;  // the refusal; empty when decoded
+  std::mutex mutex;
+  std::condition_variable finished;
+  bool done = false;
+};
+
+// Runs `decode`, turning a false result or anything thrown into the job's refusal.
+template <class Decode>
+void Attempt(Job& job, const std::string& refused, Decode&& decode) {
+  try {
+    if (!decode()) job.error = refused;
+  } catch (const std::exception& e) {
+    job.error = std::string("the pixel data cannot be decoded: ") + e.what();
+  } catch (...) {
+    job.error = refused;
+  }
+}
+
+bool DecodeCompressed(Job& job, const gdcm::TransferSyntax& ts, size_t length) {
+  gdcm::Image& image = job.image;
+  gdcm::DataElement decoded;
+  gdcm::JPEGCodec jpeg;
+  gdcm::JPEGLSCodec jpegLs;
+  gdcm::JPEG2000Codec jpeg2000;
+  bool ok = false;
+  if (jpeg.CanDecode(ts)) {
+    ok = DecodeWith(jpeg, image, job.pixels, length, decoded);
+    // 12-bit streams come out of the JPEG codec as what it found in them.
+    if (ok && jpeg.GetPixelFormat() != image.GetPixelFormat()) image.SetPixelFormat(jpeg.GetPixelFormat());
+  } else if (jpegLs.CanDecode(ts)) {
+    jpegLs.SetBufferLength(length);
+    ok = DecodeWith(jpegLs, image, job.pixels, length, decoded);
+  } else if (jpeg2000.CanDecode(ts)) {
+    ok = DecodeWith(jpeg2000, image, job.pixels, length, decoded);
+    // A stream storing fewer bits than the image says is taken at its word.
+    const gdcm::PixelFormat& c = jpeg2000.GetPixelFormat();
+    gdcm::PixelFormat pf = image.GetPixelFormat();
+    if (ok && c.GetBitsAllocated() == pf.GetBitsAllocated() && c.GetPixelRepresentation() == pf.GetPixelRepresentation() &&
+        c.GetSamplesPerPixel() == pf.GetSamplesPerPixel() && c.GetBitsStored() < pf.GetBitsStored()) {
+      pf.SetBitsStored(c.GetBitsStored());
+      image.SetPixelFormat(pf);
+    }
+  }
+  if (!ok) return false;
+  job.out.assign(reinterpret_cast<const uint8_t*>(decoded.GetByteValue()->GetPointer()),
+                 reinterpret_cast<const uint8_t*>(decoded.GetByteValue()->GetPointer()) + length);
+  return true;
+}
+
+// The codecs cannot be interrupted, and some spend tens of seconds, or never finish, on a
+// damaged stream (CharLS 2.4 loops on a run-mode context whose statistics overflowed). The
+// decoding runs on a thread of its own; when it is not done in time the file is refused and the
+// thread is left to end on its own, holding the job (the caller touches it no more).
+template <class Work>
+bool RunWithin(const std::shared_ptr<Job>& job, double seconds, Work work) {
+  try {
+    std::thread([job, work]() mutable {
+      work();
+      std::lock_guard<std::mutex> lock(job->mutex);
+      job->done = true;
+      job->finished.notify_all();
+    }).detach();
+  } catch (const std::system_error&) {
+    work();  // no thread to be had: decoding here beats refusing a sound file
+    return true;
+  }
+  std::unique_lock<std::mutex> lock(job->mutex);
+  return job->finished.wait_for(lock, std::chrono::duration<double>(seconds), [&] { return job->done; });
+}
+
+// Time a decoding may take beyond ZR_DcmLimits::DecodeSeconds, per decoded byte: large sound
+// images get what they need (about 0.2 s for a 512 x 512 x 16-bit frame on a slow machine).
+constexpr double kSecondsPerByte = 2e-7;
 }  // namespace
 
 bool ZR_DcmDecoder::Supports(const std::string& syntax) {
@@ -74,7 +158,9 @@ std::vector<uint8_t> ZR_DcmDecoder::Decode(const std::string& syntax, bool encap
     throw ZR_DcmError("the transfer syntax " + syntax + " cannot be decoded");
   if (fragments.empty()) throw ZR_DcmError("there is no pixel data");
 
-  gdcm::Image image;
+  // What a codec works on lives in a job the caller may leave behind (see RunWithin).
+  const std::shared_ptr<Job> job = std::make_shared<Job>();
+  gdcm::Image& image = job->image;
   image.SetNumberOfDimensions(format.frames > 1 ? 3 : 2);
   image.SetDimension(0, format.columns);
   image.SetDimension(1, format.rows);
@@ -100,7 +186,8 @@ std::vector<uint8_t> ZR_DcmDecoder::Decode(const std::string& syntax, bool encap
   image.SetPlanarConfiguration(format.samples > 1 ? format.planar : 0);
   image.SetTransferSyntax(gdcm::TransferSyntax(type));
 
-  gdcm::DataElement pixels(gdcm::Tag(0x7fe0, 0x0010));
+  gdcm::DataElement& pixels = job->pixels;
+  pixels.SetTag(gdcm::Tag(0x7fe0, 0x0010));
   if (encapsulated) {
     gdcm::SmartPointer<gdcm::SequenceOfFragments> sequence = new gdcm::SequenceOfFragments;
     const std::span<const uint8_t> table = fragments[0];
@@ -135,51 +222,26 @@ std::vector<uint8_t> ZR_DcmDecoder::Decode(const std::string& syntax, bool encap
   const size_t length = image.GetBufferLength();
   if (length == 0 || length > ZR_DcmLimits::MaxPixelBytes())
     throw ZR_DcmError("the decoded pixel data would take " + std::to_string(length) + " bytes");
-  std::vector<uint8_t> out(length);
   const std::string refused = "the pixel data cannot be decoded (" + SyntaxName(syntax) + ")";
-  try {
-    if (!encapsulated) {
-      // Native pixels: only GDCM's raw codec takes this syntax, so its image decoding runs that
-      // one codec (it unpacks 1 and 12 bits, and expands 4:2:2 colour).
-      if (!image.GetBuffer(reinterpret_cast<char*>(out.data()))) throw ZR_DcmError(refused);
-    } else {
-      gdcm::DataElement decoded;
-      const gdcm::TransferSyntax ts(type);
-      gdcm::JPEGCodec jpeg;
-      gdcm::JPEGLSCodec jpegLs;
-      gdcm::JPEG2000Codec jpeg2000;
-      bool ok = false;
-      if (jpeg.CanDecode(ts)) {
-        ok = DecodeWith(jpeg, image, pixels, length, decoded);
-        // 12-bit streams come out of the JPEG codec as what it found in them.
-        if (ok && jpeg.GetPixelFormat() != image.GetPixelFormat()) image.SetPixelFormat(jpeg.GetPixelFormat());
-      } else if (jpegLs.CanDecode(ts)) {
-        jpegLs.SetBufferLength(length);
-        ok = DecodeWith(jpegLs, image, pixels, length, decoded);
-      } else if (jpeg2000.CanDecode(ts)) {
-        ok = DecodeWith(jpeg2000, image, pixels, length, decoded);
-        // A stream storing fewer bits than the image says is taken at its word.
-        const gdcm::PixelFormat& c = jpeg2000.GetPixelFormat();
-        gdcm::PixelFormat pf = image.GetPixelFormat();
-        if (ok && c.GetBitsAllocated() == pf.GetBitsAllocated() &&
-            c.GetPixelRepresentation() == pf.GetPixelRepresentation() &&
-            c.GetSamplesPerPixel() == pf.GetSamplesPerPixel() && c.GetBitsStored() < pf.GetBitsStored()) {
-          pf.SetBitsStored(c.GetBitsStored());
-          image.SetPixelFormat(pf);
-        }
-      } else {
-        throw ZR_DcmError("the transfer syntax " + SyntaxName(syntax) + " cannot be decoded");
-      }
-      if (!ok) throw ZR_DcmError(refused);
-      std::memcpy(out.data(), decoded.GetByteValue()->GetPointer(), length);
-    }
-  } catch (const ZR_DcmError&) {
-    throw;
-  } catch (const std::exception& e) {
-    throw ZR_DcmError(std::string("the pixel data cannot be decoded: ") + e.what());
-  } catch (...) {
-    throw ZR_DcmError(refused);
+  std::vector<uint8_t> out;
+  if (!encapsulated) {
+    // Native pixels: only GDCM's raw codec takes this syntax, so its image decoding runs that one
+    // codec (it unpacks 1 and 12 bits, and expands 4:2:2 colour), quickly and in bounded time.
+    job->out.resize(length);
+    Attempt(*job, refused, [&] { return image.GetBuffer(reinterpret_cast<char*>(job->out.data())); });
+  } else {
+    const gdcm::TransferSyntax ts(type);
+    if (!gdcm::JPEGCodec().CanDecode(ts) && !gdcm::JPEGLSCodec().CanDecode(ts) && !gdcm::JPEG2000Codec().CanDecode(ts))
+      throw ZR_DcmError("the transfer syntax " + SyntaxName(syntax) + " cannot be decoded");
+    const double seconds = ZR_DcmLimits::DecodeSeconds() + static_cast<double>(length) * kSecondsPerByte;
+    if (!RunWithin(job, seconds, [job, ts, length, refused] {
+          Attempt(*job, refused, [&] { return DecodeCompressed(*job, ts, length); });
+        }))
+      throw ZR_DcmError("decoding the pixel data (" + SyntaxName(syntax) +
+                        ") takes too long; the compressed stream is taken as damaged");
   }
+  if (!job->error.empty()) throw ZR_DcmError(job->error);
+  out = std::move(job->out);
 
   // The codec may have changed what the pixels are (YBR to RGB, a corrected representation).
   const gdcm::PixelFormat& pf = image.GetPixelFormat();

@@ -12,6 +12,10 @@ class ZR_DcmLimits {
   static size_t MaxInflatedBytes();
   static void SetMaxPixelBytes(size_t bytes);
   static void SetMaxInflatedBytes(size_t bytes);
+  // Seconds a compressed image may take to decode (more for large ones) before it is refused
+  // as damaged: the codecs cannot be interrupted and some spin on damaged streams.
+  static double DecodeSeconds();
+  static void SetDecodeSeconds(double seconds);
   // Deepest nesting of sequences.
   static constexpr int kMaxDepth = 32;
 };

@@ -10,6 +10,7 @@
 
 #include "dicom/ZR_DcmError.h"
 #include "dicom/ZR_DcmImages.h"
+#include "dicom/ZR_DcmLimits.h"
 #include "tests/dicom/ZR_ContainedRun.h"
 #include "tests/dicom/ZR_DicomFixtures.h"
 #include "tests/dicom/ZR_Mutation.h"
@@ -491,4 +492,32 @@ TEST(ZR_DcmDecode, UndecodableStreamsAreRefusedWithoutAProcessOrATemporaryFile) 
     EXPECT_NE(o.message.find("cannot be decoded"), std::string::npos) << o.message;
   }
   if (missing) GTEST_SKIP() << missing << " damaged real files not rebuilt: " << ZR_TestData::MissingMessage("files");
+}
+
+// The codecs cannot be interrupted and some spin for many seconds on a damaged stream: a
+// decoding that is not done within its time is refused, the same stream decodes in the time a
+// sound image gets, and a refused decoding leaves nothing behind once its thread is done.
+TEST(ZR_DcmDecode, ADecodingThatRunsOverItsTimeIsRefused) {
+  Grey large;
+  large.rows = large.columns = 1024;
+  large.bitsStored = 16;
+  for (int i = 0; i < large.rows * large.columns; ++i) large.values.push_back((i * 2654435761u >> 7) & 0xFFFF);
+  const std::vector<uint8_t> file = ZR_DicomFixtures::GdcmFile(large, kJpegLs);
+  const double usual = ZR_DcmLimits::DecodeSeconds();
+  struct Restore {
+    double seconds;
+    ~Restore() { ZR_DcmLimits::SetDecodeSeconds(seconds); }
+  } restore{usual};
+
+  // A budget of a hundredth of a second, whatever the image's size: far below what this takes.
+  ZR_DcmLimits::SetDecodeSeconds(0.01 - 2e-7 * static_cast<double>(large.values.size() * 2));
+  try {
+    ReadBytes(file).DecompressAll();
+    ADD_FAILURE() << "decoded within its time";
+  } catch (const ZR_DcmError& e) {
+    EXPECT_NE(std::string(e.what()).find("takes too long"), std::string::npos) << e.what();
+  }
+  ZR_DcmLimits::SetDecodeSeconds(usual);
+  ZR_DcmImage image = ReadBytes(file);
+  EXPECT_EQ(ZR_DicomFixtures::Values(image), large.values);
 }

@@ -3,13 +3,16 @@
 // process or left a temporary file. Its output lines are recipes a test can rebuild.
 //   build/debug/tests/dicom/lmx_mutate_decode [--runs N] [--seed S] [--limit SECONDS]
 //       [--report SECONDS] [--keep FOLDER] DATA_ROOT FILE...
-// FILEs are relative to DATA_ROOT; runs go round them. Not a test.
+//   build/debug/tests/dicom/lmx_mutate_decode --replay RECIPES [--limit SECONDS] DATA_ROOT
+// FILEs are relative to DATA_ROOT; runs go round them. --replay runs the recipes of a file
+// instead, one a line (this program's own report lines are taken as they are). Not a test.
 #include <signal.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -26,7 +29,7 @@ int main(int argc, char** argv) {
   size_t runs = 2000;
   uint64_t seed = 1;
   double limit = 2.0, report = 1.0;
-  fs::path keep;
+  fs::path keep, replay;
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
@@ -41,10 +44,12 @@ int main(int argc, char** argv) {
       report = std::stod(value());
     else if (a == "--keep")
       keep = value();
+    else if (a == "--replay")
+      replay = value();
     else
       args.push_back(a);
   }
-  if (args.size() < 2 || !ZR_ContainedRun::Available()) {
+  if (args.size() < (replay.empty() ? 2u : 1u) || !ZR_ContainedRun::Available()) {
     std::fprintf(stderr,
                  "usage: %s [--runs N] [--seed S] [--limit SECONDS] [--report SECONDS] [--keep FOLDER] "
                  "DATA_ROOT FILE...   (Linux x86-64)\n",
@@ -53,6 +58,20 @@ int main(int argc, char** argv) {
   }
   const fs::path root = args[0];
   std::vector<std::string> files(args.begin() + 1, args.end());
+  std::vector<ZR_Mutation> recipes;
+  if (!replay.empty()) {
+    std::ifstream in(replay);
+    for (std::string line; std::getline(in, line);) {
+      // A report line: the recipe follows the last double space.
+      const size_t gap = line.rfind("  ");
+      if (gap != std::string::npos) line = line.substr(gap + 2);
+      if (line.empty() || line.rfind("runs ", 0) == 0 || line.find(" cut=") == std::string::npos) continue;
+      recipes.push_back(ZR_Mutation::Parse(line));
+      if (std::find(files.begin(), files.end(), recipes.back().file) == files.end())
+        files.push_back(recipes.back().file);
+    }
+    runs = recipes.size();
+  }
   std::vector<std::vector<uint8_t>> sources;
   for (const std::string& f : files) sources.push_back(ZR_DicomFixtures::Load(root / f));
   if (!keep.empty()) fs::create_directories(keep);
@@ -62,8 +81,11 @@ int main(int argc, char** argv) {
   double worst = 0;
   std::string worstRecipe;
   for (size_t i = 0; i < runs; ++i) {
-    const size_t which = i % files.size();
-    const ZR_Mutation m = ZR_Mutation::Random(files[which], sources[which].size(), seed, i);
+    size_t which = i % files.size();
+    if (!recipes.empty())
+      which = static_cast<size_t>(std::find(files.begin(), files.end(), recipes[i].file) - files.begin());
+    const ZR_Mutation m =
+        recipes.empty() ? ZR_Mutation::Random(files[which], sources[which].size(), seed, i) : recipes[i];
     const std::vector<uint8_t> bytes = m.Apply(sources[which]);
     const ZR_ContainedRun::Outcome o = ZR_ContainedRun::Run(
         [&](std::string& message) {
