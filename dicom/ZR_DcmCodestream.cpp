@@ -34,6 +34,19 @@ bool HasEndByte(std::span<const std::span<const uint8_t>> frame) {
   });
 }
 
+// Whether the frame's last scan is followed by an end-of-image marker. Coded data never holds a
+// 0xFF byte followed by one of 0x80 or more, so the last such start-of-scan pair starts the last
+// scan and an end-of-image pair after it ends that scan; what follows is ignored. Without it the
+// system's JPEG-LS decoder reads on into whatever ends the fragment as if it were coded data and
+// can spend many seconds there; it would refuse such a frame at the end in any case.
+bool LastScanEnds(std::span<const std::span<const uint8_t>> frame) {
+  std::vector<uint8_t> joined;
+  for (std::span<const uint8_t> part : frame) joined.insert(joined.end(), part.begin(), part.end());
+  static const uint8_t kSos[] = {0xFF, 0xDA}, kEoi[] = {0xFF, 0xD9};
+  const auto scan = std::find_end(joined.begin(), joined.end(), std::begin(kSos), std::end(kSos));
+  return scan != joined.end() && std::search(scan, joined.end(), std::begin(kEoi), std::end(kEoi)) != joined.end();
+}
+
 uint16_t Be16(const uint8_t* p) { return static_cast<uint16_t>(p[0] << 8 | p[1]); }
 uint32_t Be32(const uint8_t* p) { return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3]; }
 
@@ -187,7 +200,7 @@ void ZR_DcmCodestream::Check(const std::string& syntax, std::span<const std::spa
     const std::span<const std::span<const uint8_t>> frame = f.frames > 1 ? fragments.subspan(i, 1) : fragments;
     const Samples samples = family == Family::Jpeg2000 ? CheckJpeg2000(frame, fragments[i], f)
                                                        : CheckJpeg(fragments[i], f, family == Family::JpegLs);
-    if (family == Family::JpegLs && !HasEndByte(frame)) Fail("has no JPEG-LS end marker");
+    if (family == Family::JpegLs && !LastScanEnds(frame)) Fail("has no JPEG-LS end marker after its scan");
     // The JPEG 2000 codec takes its sample layout from the frame it decodes and keeps it for the
     // next: frames that differ come out of different lengths.
     if (i == 0) first = samples;

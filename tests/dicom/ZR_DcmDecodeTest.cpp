@@ -337,7 +337,7 @@ TEST(ZR_DcmDecode, CodestreamHeadersThatDoNotFitTheImageAreRefused) {
          auto second = FindAfter(f, Find(f, {0xFF, 0xD8, 0xFF, 0xF7}) + 4, {0xFF, 0xD8, 0xFF, 0xF7});
          std::replace(second, f.end(), uint8_t{0xD9}, uint8_t{0xD8});
        }),
-       "has no JPEG-LS end marker"},
+       "has no JPEG-LS end marker after its scan"},
       {"JPEG 2000 end", damaged(j2k, [&](std::vector<uint8_t>& f) {
          for (auto it = Find(f, {0xFF, 0x51}); it < f.end(); ++it)
            if (*it == 0xD9) *it = 0xD8;
@@ -520,4 +520,37 @@ TEST(ZR_DcmDecode, ADecodingThatRunsOverItsTimeIsRefused) {
   ZR_DcmLimits::SetDecodeSeconds(usual);
   ZR_DcmImage image = ReadBytes(file);
   EXPECT_EQ(ZR_DicomFixtures::Values(image), large.values);
+}
+
+// A JPEG-LS scan that runs into zeros where its end marker should be: the system's decoder
+// spent 15 to 20 s on it before refusing (found by fuzzing). The frame is refused at once, in a
+// child that starts no process and leaves no temporary file.
+TEST(ZR_DcmDecode, AJpegLsScanWithoutItsEndMarkerIsRefusedAtOnce) {
+  if (!ZR_ContainedRun::Available()) GTEST_SKIP() << "watching a child's processes needs Linux on x86-64";
+  Grey grey;  // the fuzz target's JPEG-LS seed
+  grey.rows = grey.columns = 16;
+  grey.bitsStored = 12;
+  for (int i = 0; i < 256; ++i) grey.values.push_back((i * 37 + (i / 16) * 101) & 0x0FFF);
+  const std::vector<uint8_t> sound = ZR_DicomFixtures::GdcmFile(grey, kJpegLs);
+  const struct {
+    const char* what;
+    std::vector<uint8_t> tail;  // written over the scan's last 7 bytes and the marker's first
+  } cases[] = {
+      {"zeros instead of the marker", {0x01, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00}},
+      {"a stray byte instead of the marker", {0x01, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x11}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<uint8_t> file = sound;
+    const auto eoi = std::find_end(file.begin(), file.end(), std::begin(kEoi), std::end(kEoi));
+    ASSERT_NE(eoi, file.end());
+    std::copy(c.tail.begin(), c.tail.end(), eoi - 7);
+    const ZR_ContainedRun::Outcome o = DecodeContained(file, kAnswerSeconds);
+    EXPECT_FALSE(o.startedProcess);
+    EXPECT_TRUE(o.tempFiles.empty());
+    ASSERT_TRUE(o.finished) << (o.timedOut ? "still decoding after " : "ended after ") << o.seconds << " s";
+    EXPECT_EQ(o.exitCode, 1) << "decoded";
+    EXPECT_NE(o.message.find("has no JPEG-LS end marker after its scan"), std::string::npos) << o.message;
+    EXPECT_LT(o.seconds, 2.0);
+  }
 }

@@ -2,7 +2,8 @@
 // encoding the reader meets. Run once after changing it:
 //   build/debug/tests/dicom/lmx_make_dicom_corpus fuzz/fuzz_dicom_read/corpus
 // The corpus also holds damaged copies of these (*_damaged_*.dcm) that lmx_mutate_decode found
-// to start a process through GDCM's image decoding; this program leaves them alone.
+// to start a process through GDCM's image decoding, or the fuzz target found slow to decode;
+// this program leaves them alone.
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
