@@ -113,7 +113,7 @@ bool DecodeCompressed(Job& job, const gdcm::TransferSyntax& ts, size_t length) {
 }
 
 // The codecs cannot be interrupted, and some spend tens of seconds, or never finish, on a
-// damaged stream (CharLS 2.4 loops on a run-mode context whose statistics overflowed). The
+// damaged stream (Debian's JPEG-LS decoder spent 20 s on scans that ran into zeros). The
 // decoding runs on a thread of its own; when it is not done in time the file is refused and the
 // thread is left to end on its own, holding the job (the caller touches it no more).
 template <class Work>
@@ -134,7 +134,8 @@ bool RunWithin(const std::shared_ptr<Job>& job, double seconds, Work work) {
 }
 
 // Time a decoding may take beyond ZR_DcmLimits::DecodeSeconds, per decoded byte: large sound
-// images get what they need (about 0.2 s for a 512 x 512 x 16-bit frame on a slow machine).
+// images get what they need (0.1 s more for a 512 x 512 frame of 16 bits, 3.8 s more for a
+// lossless 2048 x 3072 colour picture that takes about 1.2 s in the sanitized build).
 constexpr double kSecondsPerByte = 2e-7;
 }  // namespace
 
