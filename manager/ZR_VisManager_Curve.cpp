@@ -450,7 +450,7 @@ int32_t ZR_VisManager::RunSections(bool capture, const ZR_SaveInfo* request) {
       mode = request->nWriteMode;
     }
     if (!ZR_ImageWriter::IsValidMode(mode)) return VR_WRITE_FAILED;
-    earlier = SeriesFilesFound(base, mode);
+    earlier = EarlierSeriesFiles(base, mode);
     if (!ConfirmSeriesOverwrite(earlier, base)) return VR_OK;
     curve.SetCine(true);
     if (m_pCmprGui) m_pCmprGui->SetCine(true);
