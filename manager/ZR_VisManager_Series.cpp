@@ -106,6 +106,7 @@ void ZR_VisManager::DrawSlabPanel(int32_t index, bool swap) {
   SelectQuality(0, false);
   m_oRun.bDrawing = true;
   DrawSlab(index, 0, m_oMpr.aViews[index].fSlabExtent, index == m_oMpr.nActiveView && swap);
+  DrawCurve(index);
   DrawCrosshairs(index);
   DrawAnnotations(index);
   if (ShowStudyDetails() && m_oAdapter.bLargeViewport) DrawStudyDetails(index);
