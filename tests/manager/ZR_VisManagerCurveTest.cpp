@@ -391,6 +391,12 @@ TEST_F(CurvedMpr, SavedSectionsAreAValidColourSeriesAndOnlyASuccessSaysSo) {
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0].rfind("Unable to write the series", 0), 0u) << messages[0];
 
+  // Sections are reformats of the study's planes: MPR pictures, as an independent reader sees.
+  LMX_REQUIRE_TOOL("dcmdump");
+  for (const std::string& file : {(dir / "sect0.dcm").string(), autoFile}) {
+    const std::string dump = ZR_ExternalTool::Execute("dcmdump +P 0008,0008 '" + file + "'").output;
+    EXPECT_NE(dump.find("[DERIVED\\SECONDARY\\MPR]"), std::string::npos) << dump;
+  }
   if (!ZR_ExternalTool::Have("dciodvfy")) GTEST_SKIP() << "dciodvfy is not installed (scripts/setup installs it)";
   for (const std::string& file : {(dir / "sect0.dcm").string(), (dir / "sect1.dcm").string(), autoFile})
     EXPECT_TRUE(ZR_ExternalTool::ValidatorErrors(file).empty()) << ZR_ExternalTool::Execute("dciodvfy '" + file + "'").output;
