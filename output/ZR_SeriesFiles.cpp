@@ -126,8 +126,6 @@ std::string RandomToken() {
   return text;
 }
 
-std::string Reason(const std::error_code& error) { return error.message(); }
-
 void RemoveAll(const std::vector<std::string>& files) {
   for (const std::string& file : files) {
     std::error_code ignored;
@@ -160,8 +158,8 @@ std::vector<std::string> ZR_SeriesFiles::Earlier(const std::string& baseName, in
   std::sort(files.begin(), files.end(), [](const Numbered& a, const Numbered& b) {
     return a.digits.size() != b.digits.size() ? a.digits.size() < b.digits.size() : a.digits < b.digits;
   });
-  std::vector<std::string> ours;
   if (mode == ZR_ImageWriter::kJpeg || mode == ZR_ImageWriter::kBmp) return OurPictures(files, mode);
+  std::vector<std::string> ours;
   for (const Numbered& f : files)
     if (IsOurDicom(f.path)) ours.push_back(f.path);
   return ours;
@@ -249,6 +247,8 @@ bool ZR_SeriesFiles::Replace(ZR_Series& writer, const std::string& baseName, int
     }
   };
   for (const std::string& file : earlier) {
+    std::error_code gone;
+    if (!fs::exists(fs::symlink_status(file, gone))) continue;  // removed since it was found
     const std::string to = (folder / (start + "old-" + fs::path(file).filename().string())).string();
     std::error_code moved;
     fs::rename(file, to, moved);
@@ -256,7 +256,7 @@ bool ZR_SeriesFiles::Replace(ZR_Series& writer, const std::string& baseName, int
       restore();
       RemoveAll(made);
       RemoveStartingWith(folder, fresh);
-      return fail("the earlier file " + file + " could not be replaced: " + Reason(moved));
+      return fail("the earlier file " + file + " could not be replaced: " + moved.message());
     }
     aside.emplace_back(file, to);
   }
@@ -272,7 +272,7 @@ bool ZR_SeriesFiles::Replace(ZR_Series& writer, const std::string& baseName, int
       RemoveAll(made);
       restore();
       RemoveStartingWith(folder, fresh);
-      return fail(finals[i] + ": " + Reason(placed));
+      return fail(finals[i] + ": " + placed.message());
     }
   }
   for (const auto& [from, to] : aside) {
