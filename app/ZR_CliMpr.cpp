@@ -69,9 +69,10 @@ namespace {
 int WriteSeries(ZR_VisManager& manager, const Options& o) {
   const std::string& base = o.common.out;
   constexpr int32_t kMode = ZR_ImageWriter::kDicomGrey16;
-  // A script must not replace what it did not write; the window asks, the command line says.
-  if (!ZR_VisManager::SeriesFilesFound(base, kMode).empty()) {
-    std::fprintf(stderr, "lumetra-cli mpr: files of a series %s<N>.dcm are there already; remove them or choose another PREFIX\n",
+  // An earlier series of this program is replaced only when a user agrees: the window asks,
+  // the command line says. Any other file stays as it is.
+  if (!manager.EarlierSeriesFiles(base, kMode).empty()) {
+    std::fprintf(stderr, "lumetra-cli mpr: an earlier series %s<N>.dcm is there already; remove it or choose another PREFIX\n",
                  base.c_str());
     return VR_WRITE_FAILED;
   }

@@ -83,6 +83,13 @@ int ZR_CliRadial::Run(const std::vector<std::string>& args) {
   o.settings.nOutput = avi ? 1 : 0;
   o.settings.nEndAngle = static_cast<int32_t>(o.settings.nStartAngle + o.settings.nFrames * o.settings.fAngleStep);
   const ZR_SaveInfo request{o.common.out, ZR_ImageWriter::kDicomRgb};
+  // As for an MPR series: the window asks before an earlier series is replaced, the command
+  // line refuses.
+  if (!avi && !manager.EarlierSeriesFiles(o.common.out, request.nWriteMode).empty()) {
+    std::fprintf(stderr, "lumetra-cli radial: an earlier series %s<N>.dcm is there already; remove it or choose another PREFIX\n",
+                 o.common.out.c_str());
+    return VR_WRITE_FAILED;
+  }
   code = manager.RenderRadials(ZR_VisManager::kRadialSaveAll, o.settings, &request);
   if (code != VR_OK) {
     if (avi && !movie.LastError().empty()) std::fprintf(stderr, "lumetra-cli radial: %s\n", movie.LastError().c_str());

@@ -16,6 +16,7 @@
 #include "gui/TZR_RadioGroup.h"
 #include "output/ZR_ImageWriter.h"
 #include "output/ZR_SaveInfo.h"
+#include "output/ZR_SeriesFiles.h"
 
 namespace {
 QToolButton* ToggleButton(const char* name, const QString& caption, QWidget* parent) {
@@ -211,7 +212,8 @@ void TFrm_Cmpr::Save() {
   }
   const int32_t mode = ModeOfFilter(filter);
   if (mode < 0 || file.empty()) return;
-  const ZR_SaveInfo request{file, mode};
+  // The writer numbers the files: "sec.dcm" names the series sec0.dcm, sec1.dcm, ...
+  const ZR_SaveInfo request{ZR_SeriesFiles::BaseName(file, mode), mode};
   Send(ZR_CmprCommand::Save, 0, &request);
 }
 

@@ -30,6 +30,7 @@
 #include "manager/ZR_VisManager.h"
 #include "output/ZR_ImageWriter.h"
 #include "output/ZR_SaveInfo.h"
+#include "output/ZR_SeriesFiles.h"
 #include "presets/ZR_PresetEditorGui.h"
 #include "gui/ZR_BcSettings.h"
 
@@ -301,10 +302,7 @@ void Tfrm_Visualization::OnMultiSave() {
   // A cancelled dialog saves nothing.
   if (!askSeriesName || !askSeriesName(&name, &mode)) return;
   // The writer numbers the files: "cut.dcm" names the series cut0.dcm, cut1.dcm, ...
-  const std::string extension = ZR_ImageWriter::Extension(mode);
-  if (name.size() > extension.size() && name.compare(name.size() - extension.size(), extension.size(), extension) == 0)
-    name.resize(name.size() - extension.size());
-  ZR_SaveInfo request{name, mode};
+  ZR_SaveInfo request{ZR_SeriesFiles::BaseName(name, mode), mode};
   m_pManager->Command(ZR_Ctl::Btn_MultiSave, &request);
 }
 

@@ -12,6 +12,7 @@
 #include "output/ZR_ImageWriter.h"
 #include "output/ZR_Radials.h"
 #include "output/ZR_SaveInfo.h"
+#include "output/ZR_SeriesFiles.h"
 
 namespace {
 // The series dialog's filters in their order, with the write mode each stands for.
@@ -107,10 +108,7 @@ void ZR_BcRadialsGui::Save() {
     } else {
       if (!askSeriesName || !askSeriesName(&request.sFileName, &request.nWriteMode)) return;
       // The writer numbers the files: "r.jpg" names the series r00.jpg, r01.jpg, ...
-      const std::string extension = ZR_ImageWriter::Extension(request.nWriteMode);
-      std::string& name = request.sFileName;
-      if (name.size() > extension.size() && name.compare(name.size() - extension.size(), extension.size(), extension) == 0)
-        name.resize(name.size() - extension.size());
+      request.sFileName = ZR_SeriesFiles::BaseName(request.sFileName, request.nWriteMode);
     }
     // A dialog that came back without a name saves nothing.
     if (request.sFileName.empty()) return;

@@ -5,11 +5,14 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 struct ZR_LoadState {
   bool bLoading = false;          // a load runs: a second one is refused
   bool bSettingsApplied = false;  // the first load of the run applied the settings
+  // The files of the study last read: a saved series never replaces them.
+  std::vector<std::string> aStudyFiles;
   // The upload buffers while they are mapped for the assembly (null otherwise).
   uint16_t* pVoxels = nullptr;
   uint16_t* pReducedVoxels = nullptr;

@@ -401,9 +401,9 @@ class ZR_VisManager : public ZR_VolumeLoader, public ZR_PresetEditorHost, public
   // save request may be null for a raw 16-bit series to the automatic name. A result code:
   // VR_WRITE_FAILED when a save wrote nothing or not everything.
   int32_t RenderMprSeries(int32_t panel, int32_t action, const ZR_SaveInfo* request);
-  // The files of any series written under `baseName` in `mode` (the base, a number, the
-  // mode's extension) that are there now.
-  static std::vector<std::string> SeriesFilesFound(const std::string& baseName, int32_t mode);
+  // The files of an earlier series of this program under `baseName` in `mode` (the base, a
+  // number, the mode's extension) that are there now: never a file of the loaded study.
+  std::vector<std::string> EarlierSeriesFiles(const std::string& baseName, int32_t mode) const;
   // How long viewing a series shows each slice (ms); the command line and tests shorten it.
   void SetSeriesPause(int32_t ms) { m_nSeriesPauseMs = std::max(ms, 0); }
 
@@ -561,12 +561,13 @@ class ZR_VisManager : public ZR_VolumeLoader, public ZR_PresetEditorHost, public
   void DrawSlabPanel(int32_t index, bool swap);
   // The recorded drags replayed into the movie writer; false when no movie was kept.
   bool CreateMovie(const std::string& name);
-  // Asked once before a series replaces the files `found`: false when the user keeps them.
+  // Asked once before a series replaces the files `found` (those of EarlierSeriesFiles):
+  // false when the user keeps them.
   bool ConfirmSeriesOverwrite(const std::vector<std::string>& found, const std::string& baseName);
-  // Writes the series writer's images as `baseName` in `mode`, then removes the files of an
-  // earlier, longer series of that name (`earlier`) that the new one did not replace; the
-  // file counter advances for an automatically named series. VR_OK, or VR_WRITE_FAILED with
-  // `error` saying why (nothing removed then). `caller` names the log line.
+  // Writes the series writer's images as `baseName` in `mode` in place of the earlier
+  // series' files `earlier`, all or nothing (ZR_SeriesFiles::Replace); the file counter
+  // advances for an automatically named series. VR_OK, or VR_WRITE_FAILED with `error`
+  // saying why (the earlier series whole then). `caller` names the log line.
   int32_t WriteSeriesReplacing(const std::string& baseName, int32_t mode, bool automatic,
                                const std::vector<std::string>& earlier, const char* caller, std::string* error);
 

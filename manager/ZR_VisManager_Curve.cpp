@@ -345,7 +345,8 @@ bool ZR_VisManager::MakeCurveCapture(ZR_Image* image) {
   DrawCurvePicture();
   std::vector<uint8_t> bytes(static_cast<size_t>(side) * static_cast<size_t>(side) * 3);
   if (!surface->ReadPixels(x0, y0, side, side, GL_BGR, GL_UNSIGNED_BYTE, true, bytes.data())) return false;
-  *image = ZR_Image(false, side, side, std::move(bytes), ZR_Image::kRgb24, 8);
+  // A reformat of the study's planes: an MPR picture.
+  *image = ZR_Image(true, side, side, std::move(bytes), ZR_Image::kRgb24, 8);
   const ZR_Curve& curve = active.oCurve;
   // The panorama runs P x max(1, length) mm along the curve over the window's side; a
   // section is its own size across.
@@ -450,7 +451,7 @@ int32_t ZR_VisManager::RunSections(bool capture, const ZR_SaveInfo* request) {
       mode = request->nWriteMode;
     }
     if (!ZR_ImageWriter::IsValidMode(mode)) return VR_WRITE_FAILED;
-    earlier = SeriesFilesFound(base, mode);
+    earlier = EarlierSeriesFiles(base, mode);
     if (!ConfirmSeriesOverwrite(earlier, base)) return VR_OK;
     curve.SetCine(true);
     if (m_pCmprGui) m_pCmprGui->SetCine(true);

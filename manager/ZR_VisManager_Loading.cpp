@@ -35,6 +35,7 @@ int32_t ZR_VisManager::LoadStudy(const std::vector<std::string>& files, int32_t&
   int32_t result;
   {
     m_oLoad.bLoading = true;
+    m_oLoad.aStudyFiles = files;
     m_pAppGui->EnableControl(ZR_Ctl::btn_Inbox, false);
     result = ReadStudy(files, count);
     m_pAppGui->EnableControl(ZR_Ctl::btn_Inbox, true);

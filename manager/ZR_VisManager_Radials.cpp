@@ -77,6 +77,18 @@ int32_t ZR_VisManager::RenderRadials(int32_t kind, const ZR_RadialsSettings& set
   const bool capture = kind == kRadialSaveAll || kind == kRadialStoreAll;
   const bool movie = settings.nOutput == 1;
   const int32_t frames = std::clamp(settings.nFrames, 1, kMostFrames);
+  // Saved as images, the series replaces an earlier one of its name only when the user agrees.
+  const bool series = kind == kRadialSaveAll && !movie && m_pSeriesWriter;
+  const bool automatic = m_bSaveToFolder || !request || request->sFileName.empty();
+  std::string base;
+  int32_t mode = automatic ? ZR_ImageWriter::kDicomRgb : request->nWriteMode;
+  std::vector<std::string> earlier;
+  if (series) {
+    base = automatic ? (std::filesystem::path(m_sCaptureDir) / ("lmx-series" + std::to_string(m_nSeriesCount) + "-")).string()
+                     : request->sFileName;
+    earlier = EarlierSeriesFiles(base, mode);
+    if (!ConfirmSeriesOverwrite(earlier, base)) return VR_OK;  // the user keeps the old files
+  }
   if (capture) {
     m_oRun.bBusy = true;
     m_oRun.bRadialSeries = true;
@@ -107,8 +119,7 @@ int32_t ZR_VisManager::RenderRadials(int32_t kind, const ZR_RadialsSettings& set
     RedrawPanel(panel);
   } else {
     bool opened = false;
-    std::string base, movieName;
-    int32_t mode = request ? request->nWriteMode : ZR_ImageWriter::kDicomRgb;
+    std::string movieName;
     if (capture) {
       if (movie && m_pMovie && m_pViewports) {
         const int32_t width = m_pViewports->Width(ZR_Panel::View3D) / 4 * 4;
@@ -171,16 +182,9 @@ int32_t ZR_VisManager::RenderRadials(int32_t kind, const ZR_RadialsSettings& set
           m_pAppGui->ShowMessage("Unable to write the movie " + movieName + ": a frame could not be written.");
           result = VR_WRITE_FAILED;
         }
-      } else if (kind == kRadialSaveAll && m_pSeriesWriter && !cancelled) {
-        if (m_bSaveToFolder || !request || request->sFileName.empty()) {
-          base = (std::filesystem::path(m_sCaptureDir) / ("lmx-series" + std::to_string(m_nSeriesCount++) + "-")).string();
-          mode = ZR_ImageWriter::kDicomRgb;
-        } else {
-          base = request->sFileName;
-        }
-        std::vector<std::string> written;
+      } else if (series && !cancelled) {
         std::string error;
-        if (!m_pSeriesWriter->WriteSeries(base, mode, &written, &error)) {
+        if (WriteSeriesReplacing(base, mode, automatic, earlier, "RenderRadials", &error) != VR_OK) {
           m_pAppGui->ShowMessage("Unable to write the series " + base + ":\n" + error);
           result = VR_WRITE_FAILED;
         }

@@ -14,7 +14,7 @@
 #include "manager/ZR_VisManager.h"
 #include "output/ZR_ImageWriter.h"
 #include "output/ZR_SaveInfo.h"
-#include "output/ZR_WinSeries.h"
+#include "output/ZR_SeriesFiles.h"
 
 namespace {
 bool IsMprPanel(int32_t panel) { return panel >= ZR_Panel::Mpr0 && panel <= ZR_Panel::Mpr3; }
@@ -22,13 +22,6 @@ bool IsMprPanel(int32_t panel) { return panel >= ZR_Panel::Mpr0 && panel <= ZR_P
 // Viewing a series pauses on each slice, except a long series with the software renderer,
 // which is slow enough by itself.
 constexpr int32_t kUnpausedSoftwareSlices = 50;
-
-bool IsDigits(const std::string& text) {
-  if (text.empty()) return false;
-  for (char c : text)
-    if (c < '0' || c > '9') return false;
-  return true;
-}
 }  // namespace
 
 float ZR_VisManager::VoxelStep() const {
@@ -113,6 +106,7 @@ void ZR_VisManager::DrawSlabPanel(int32_t index, bool swap) {
   SelectQuality(0, false);
   m_oRun.bDrawing = true;
   DrawSlab(index, 0, m_oMpr.aViews[index].fSlabExtent, index == m_oMpr.nActiveView && swap);
+  DrawCurve(index);
   DrawCrosshairs(index);
   DrawAnnotations(index);
   if (ShowStudyDetails() && m_oAdapter.bLargeViewport) DrawStudyDetails(index);
@@ -120,34 +114,13 @@ void ZR_VisManager::DrawSlabPanel(int32_t index, bool swap) {
   m_oRun.bDrawing = false;
 }
 
-std::vector<std::string> ZR_VisManager::SeriesFilesFound(const std::string& baseName, int32_t mode) {
-  namespace fs = std::filesystem;
-  std::vector<std::string> found;
-  const fs::path base(baseName);
-  const fs::path folder = base.has_parent_path() ? base.parent_path() : fs::path(".");
-  const std::string prefix = base.filename().string();
-  const std::string extension = ZR_ImageWriter::Extension(mode);
-  std::error_code error;
-  if (!fs::is_directory(folder, error)) return found;
-  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-    const std::string name = it->path().filename().string();
-    if (name.size() <= prefix.size() + extension.size() || name.compare(0, prefix.size(), prefix) != 0 ||
-        name.compare(name.size() - extension.size(), extension.size(), extension) != 0)
-      continue;
-    // Only the names of a series under this base: the prefix, a number, the extension.
-    const std::string number = name.substr(prefix.size(), name.size() - prefix.size() - extension.size());
-    std::error_code ignored;
-    if (IsDigits(number) && it->is_regular_file(ignored)) found.push_back((folder / name).string());
-  }
-  return found;
+std::vector<std::string> ZR_VisManager::EarlierSeriesFiles(const std::string& baseName, int32_t mode) const {
+  return ZR_SeriesFiles::Earlier(baseName, mode, m_oLoad.aStudyFiles);
 }
 
 bool ZR_VisManager::ConfirmSeriesOverwrite(const std::vector<std::string>& found, const std::string& baseName) {
   if (found.empty()) return true;
-  const std::string shown = std::filesystem::path(baseName).filename().string();
-  return m_pAppGui->AskYesNo("Files of an earlier series \"" + shown + "\" are in this folder (" +
-                             std::to_string(found.size()) +
-                             "). Replace them with this series?\nFiles it does not overwrite are deleted.");
+  return m_pAppGui->AskYesNo(ZR_SeriesFiles::Question(found, baseName));
 }
 
 int32_t ZR_VisManager::RenderMprSeries(int32_t panel, int32_t action, const ZR_SaveInfo* request) {
@@ -169,7 +142,7 @@ int32_t ZR_VisManager::RenderMprSeries(int32_t panel, int32_t action, const ZR_S
       base = request->sFileName;
     }
     if (!ZR_ImageWriter::IsValidMode(mode)) return VR_WRITE_FAILED;
-    earlier = SeriesFilesFound(base, mode);
+    earlier = EarlierSeriesFiles(base, mode);
     if (!ConfirmSeriesOverwrite(earlier, base)) return VR_OK;  // the user keeps the old files
   }
   const bool raw = automatic || mode == ZR_ImageWriter::kDicomGrey16 || mode == ZR_ImageWriter::kDicomGrey8;
@@ -242,17 +215,8 @@ int32_t ZR_VisManager::WriteSeriesReplacing(const std::string& baseName, int32_t
                                             const std::vector<std::string>& earlier, const char* caller,
                                             std::string* error) {
   std::vector<std::string> written;
-  if (!m_pSeriesWriter->WriteSeries(baseName, mode, &written, error)) return VR_WRITE_FAILED;
+  if (!ZR_SeriesFiles::Replace(*m_pSeriesWriter, baseName, mode, earlier, &written, error)) return VR_WRITE_FAILED;
   if (automatic) ++m_nSeriesCount;
-  // What an earlier, longer series left under this name would pass for part of this one.
-  // Both lists name files of one folder, spelt differently ("./cut0.dcm", "cut0.dcm"):
-  // compared by name, a file just written is never taken for a stale one.
-  auto named = [](const std::string& file) { return std::filesystem::path(file).filename(); };
-  for (const std::string& file : earlier)
-    if (std::none_of(written.begin(), written.end(), [&](const std::string& w) { return named(w) == named(file); })) {
-      std::error_code ignored;
-      std::filesystem::remove(file, ignored);
-    }
   ZR_Log::Entry(std::string(caller) + "(): written " + std::to_string(written.size()) + " files under " + baseName);
   return VR_OK;
 }

@@ -16,8 +16,6 @@
 #include "output/ZR_Image.h"
 
 namespace {
-constexpr const char* kSecondaryCapture = "1.2.840.10008.5.1.4.1.1.7";
-constexpr const char* kManufacturer = "Orvane";
 constexpr const char* kModelName = "Lumetra 1.9";
 
 // The pixels as the file holds them: top row first, R, G, B for colour; grey narrowed to the

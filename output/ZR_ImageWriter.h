@@ -20,6 +20,10 @@ class ZR_ImageWriter {
     int32_t nInstanceNumber = 1;
   };
 
+  // What every written image is stamped with: the secondary-capture class and the maker.
+  static constexpr const char* kSecondaryCapture = "1.2.840.10008.5.1.4.1.1.7";
+  static constexpr const char* kManufacturer = "Orvane";
+
   static bool IsValidMode(int32_t mode) { return mode >= kBmp && mode <= kDicomGrey16; }
   static const char* Extension(int32_t mode);
   // Decimal text of at most 16 characters in the C locale (a DICOM DS value).

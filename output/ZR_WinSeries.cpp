@@ -22,7 +22,7 @@ bool ZR_WinSeries::WriteSeries(const std::string& baseName, int32_t mode, std::v
   ZR_ImageWriter::Series series;
   series.sSeriesUid = ZR_DcmUid::Generate();
   // Series numbers above those of an acquisition, one more for every series of the run.
-  series.nSeriesNumber = 1000 + ++m_nSeriesWritten;
+  series.nSeriesNumber = kSeriesNumberBase + ++m_nSeriesWritten;
   for (int32_t i = 0; i < count; ++i) {
     const std::string name = FileName(baseName, mode, i, count);
     series.nInstanceNumber = i + 1;
@@ -40,6 +40,6 @@ bool ZR_WinSeries::WriteSeries(const std::string& baseName, int32_t mode, std::v
 int32_t ZR_WinSeries::WriteImage(const std::string& fileName, int32_t mode, int32_t index) {
   if (index < 0 || index >= ImageCount()) return VR_WRITE_FAILED;
   ZR_ImageWriter::Series series;
-  series.nSeriesNumber = 1000 + ++m_nSeriesWritten;
+  series.nSeriesNumber = kSeriesNumberBase + ++m_nSeriesWritten;
   return ZR_ImageWriter::WriteDicomImage(m_sSourceFile, fileName, m_aImages[static_cast<size_t>(index)], mode, series);
 }

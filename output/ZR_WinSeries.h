@@ -10,6 +10,9 @@
 
 class ZR_WinSeries : public ZR_Series {
  public:
+  // Series numbers above those of an acquisition: the first series of a run is one more.
+  static constexpr int32_t kSeriesNumberBase = 1000;
+
   bool WriteSeries(const std::string& baseName, int32_t mode, std::vector<std::string>* written,
                    std::string* error) override;
   int32_t WriteImage(const std::string& fileName, int32_t mode, int32_t index) override;

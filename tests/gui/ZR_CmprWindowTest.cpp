@@ -97,6 +97,19 @@ TEST_F(CmprWindow, OpensFromTheMprScreenShowsTheCurveAndSavesItsSections) {
   EXPECT_EQ(messages, std::vector<QString>{"MPR Sections saved."}) << (messages.empty() ? std::string() : messages[0].toStdString());
   EXPECT_TRUE(std::filesystem::exists(out / "section0.dcm"));
   EXPECT_TRUE(std::filesystem::exists(out / "section1.dcm"));
+  // A typed extension names the series, as in the other saves: "sec.dcm" gives sec0.dcm, ...
+  form->SetSaveNameProvider([&](std::string& file, int32_t& filter) {
+    file = (out / "sec.dcm").string();
+    filter = 1;
+    return true;
+  });
+  messages.clear();
+  save->click();
+  Settle();
+  EXPECT_EQ(messages, std::vector<QString>{"MPR Sections saved."});
+  EXPECT_TRUE(std::filesystem::exists(out / "sec0.dcm"));
+  EXPECT_TRUE(std::filesystem::exists(out / "sec1.dcm"));
+  EXPECT_FALSE(std::filesystem::exists(out / "sec.dcm0.dcm"));
 
   // Off again: the window goes and the curve with it.
   Find<QAbstractButton>("Sbtn_Curve")->click();

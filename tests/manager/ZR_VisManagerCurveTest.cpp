@@ -152,6 +152,31 @@ TEST_F(CurvedMpr, DrawingACurveShowsItsReformatFromTheSecondPoint) {
   EXPECT_EQ(view.oCurve.PointCount(), 0);
 }
 
+// A slab pane shows its curve as a single plane does: each click is seen where it was made.
+TEST_F(CurvedMpr, ASlabPaneShowsItsCurve) {
+  Load("curve-slab");
+  manager->Command(ZR_Ctl::Sbtn_Slab);
+  const float thickness = 4;
+  manager->Command(ZR_Ctl::Ed_SlabSize, &thickness);
+  ASSERT_EQ(manager->MprView(ZR_Panel::Mpr2).Type(), MprViewInfo::kSlab);
+  manager->SetCurvedMpr(true);
+  Click(ZR_Panel::Mpr2, 10, 20);
+  Click(ZR_Panel::Mpr2, 50, 30);
+  ASSERT_EQ(manager->MprView(ZR_Panel::Mpr2).oCurve.PointCount(), 2);
+  int32_t w = 0, h = 0;
+  auto pane = manager->ReadPanel(ZR_Panel::Mpr2, &w, &h, GL_RGB, GL_UNSIGNED_BYTE, 3, 1, false);
+  ASSERT_TRUE(pane);
+  auto at = [&](int32_t x, int32_t y) { return pane.get() + (static_cast<size_t>(h - 1 - y) * w + x) * 3; };
+  // The current point yellow, the other green; the study is grey.
+  const uint8_t* current = at(50, 30);
+  EXPECT_GT(current[0], 200);
+  EXPECT_GT(current[1], 200);
+  EXPECT_LT(current[2], 60);
+  const uint8_t* first = at(10, 20);
+  EXPECT_LT(first[0], 60);
+  EXPECT_GT(first[1], 200);
+}
+
 TEST_F(CurvedMpr, TheWindowFollowsTheActivePanesCurveMode) {
   Load("curve-follow");
   manager->SetCurvedMpr(true);
@@ -366,6 +391,12 @@ TEST_F(CurvedMpr, SavedSectionsAreAValidColourSeriesAndOnlyASuccessSaysSo) {
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0].rfind("Unable to write the series", 0), 0u) << messages[0];
 
+  // Sections are reformats of the study's planes: MPR pictures, as an independent reader sees.
+  LMX_REQUIRE_TOOL("dcmdump");
+  for (const std::string& file : {(dir / "sect0.dcm").string(), autoFile}) {
+    const std::string dump = ZR_ExternalTool::Execute("dcmdump +P 0008,0008 '" + file + "'").output;
+    EXPECT_NE(dump.find("[DERIVED\\SECONDARY\\MPR]"), std::string::npos) << dump;
+  }
   if (!ZR_ExternalTool::Have("dciodvfy")) GTEST_SKIP() << "dciodvfy is not installed (scripts/setup installs it)";
   for (const std::string& file : {(dir / "sect0.dcm").string(), (dir / "sect1.dcm").string(), autoFile})
     EXPECT_TRUE(ZR_ExternalTool::ValidatorErrors(file).empty()) << ZR_ExternalTool::Execute("dciodvfy '" + file + "'").output;

@@ -8,13 +8,19 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "core/ZR_Ids.h"
+#include "dicom/ZR_DcmImage.h"
+#include "dicom/ZR_DcmImages.h"
+#include "dicom/ZR_DicomVolume.h"
+#include "output/ZR_ImageWriter.h"
 #include "output/ZR_RadialsSettings.h"
 #include "output/ZR_SaveInfo.h"
 #include "output/ZR_WinMovie.h"
+#include "output/ZR_WinSeries.h"
 #include "render/ZR_Matrix4.h"
 #include "tests/manager/ZR_LoadingFixture.h"
 #include "tests/support/ZR_ExternalTool.h"
@@ -149,5 +155,52 @@ TEST_F(Radials, ARadialMovieAndARecordedMovieAreWholeAviFiles) {
     EXPECT_NE(r.output.find("nb_read_frames=" + std::to_string(frames)), std::string::npos) << name << ": " << r.output;
     EXPECT_NE(r.output.find("codec_tag_string=cvid"), std::string::npos) << name << ": " << r.output;
   }
+}
+// Saved as pictures, a radial series asks before it replaces an earlier one of its name, and
+// replaces it as one series: no file of the earlier one is left beside the new one.
+TEST_F(Radials, ASavedSeriesAsksAndReplacesAnEarlierOneWhole) {
+  LoadCube();
+  ZR_WinSeries writer;
+  manager->SetSeriesWriter(&writer);
+  writer.SetSourceFile(manager->GetVolume()->m_sFileName.c_str());
+  const fs::path dir = ZR_TestData::ScratchDir("radials-series");
+  ZR_RadialsSettings s;
+  s.nFrames = 4;
+  s.fAngleStep = 30;
+  const ZR_SaveInfo request{(dir / "rad").string(), ZR_ImageWriter::kDicomRgb};
+  gui.Clear();
+  ASSERT_EQ(manager->RenderRadials(ZR_VisManager::kRadialSaveAll, s, &request), VR_OK);
+  EXPECT_TRUE(gui.CallsTo("AskYesNo").empty());
+  ASSERT_TRUE(fs::exists(dir / "rad3.dcm"));
+  const std::string earlier = ZR_TestData::ReadText(dir / "rad0.dcm");
+
+  s.nFrames = 12;
+  gui.yesNoAnswers = {false};
+  gui.Clear();
+  EXPECT_EQ(manager->RenderRadials(ZR_VisManager::kRadialSaveAll, s, &request), VR_OK);
+  const std::vector<std::string> asked = gui.CallsTo("AskYesNo");
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_NE(asked[0].find("\"rad\" saved by Lumetra is in this folder: 4 files (rad0.dcm, rad1.dcm, rad2.dcm, rad3.dcm)."),
+            std::string::npos)
+      << asked[0];
+  EXPECT_EQ(ZR_TestData::ReadText(dir / "rad0.dcm"), earlier);
+  EXPECT_FALSE(fs::exists(dir / "rad00.dcm"));
+
+  gui.yesNoAnswers = {true};
+  gui.Clear();
+  ASSERT_EQ(manager->RenderRadials(ZR_VisManager::kRadialSaveAll, s, &request), VR_OK);
+  EXPECT_TRUE(gui.Messages().empty()) << gui.Messages()[0];
+  std::set<std::string> names, uids;
+  for (const auto& e : fs::directory_iterator(dir)) {
+    names.insert(e.path().filename().string());
+    ZR_DcmImages back;
+    back.ReadFile(e.path().string());
+    uids.insert(back.Item(1)->SeriesUID());
+  }
+  std::set<std::string> expected;
+  for (int32_t i = 0; i < 12; ++i) expected.insert(ZR_WinSeries::FileName("rad", ZR_ImageWriter::kDicomRgb, i, 12));
+  EXPECT_EQ(names, expected);
+  EXPECT_EQ(uids.size(), 1u);
+  manager->SetSeriesWriter(nullptr);
 }
 }  // namespace

@@ -8,7 +8,9 @@
 #include <array>
 #include <cmath>
 #include <filesystem>
+#include <cstdio>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -312,8 +314,15 @@ TEST_F(Series, ASavedSeriesIsValidStepsAlongTheNormalAndReplacesAnEarlierOneAfte
   writer.SetSourceFile(manager->GetVolume()->m_sFileName.c_str());
   const fs::path dir = ZR_TestData::ScratchDir("series-save-out");
   const std::string base = (dir / "cut").string();
-  // An earlier, longer series under the same name, and a file that only looks like one.
-  for (const char* name : {"cut0.dcm", "cut5.dcm", "cut7.dcm", "cutaway.dcm"}) ZR_TestData::WriteText(dir / name, "old");
+  ZR_SaveInfo request{base, ZR_ImageWriter::kDicomGrey16};
+  // An earlier, longer series of this name (nothing to ask about yet), and others' files beside
+  // it: one that only looks like one, one numbered like one.
+  Configure(MprViewInfo::kMulti, 1, 6, 1.0f, 8);
+  manager->Command(ZR_Ctl::Btn_MultiSave, &request);
+  EXPECT_TRUE(gui.CallsTo("AskYesNo").empty());
+  ASSERT_TRUE(fs::exists(dir / "cut7.dcm"));
+  const std::string earlier = ZR_TestData::ReadText(dir / "cut0.dcm");
+  for (const char* name : {"cut9.dcm", "cutaway.dcm"}) ZR_TestData::WriteText(dir / name, "old");
 
   Configure(MprViewInfo::kMulti, 1, 6, 1.0f, 4);
   // Cancel sends no request; an empty name is refused. Neither writes anything.
@@ -322,22 +331,28 @@ TEST_F(Series, ASavedSeriesIsValidStepsAlongTheNormalAndReplacesAnEarlierOneAfte
   ZR_SaveInfo unnamed{"", ZR_ImageWriter::kDicomGrey16};
   manager->Command(ZR_Ctl::Btn_MultiSave, &unnamed);
   EXPECT_EQ(gui.Messages(), std::vector<std::string>{"Please give the series a file name."});
-  // Keeping the old files writes nothing.
+  // The question names the earlier series' files; keeping them writes nothing.
   gui.yesNoAnswers = {false};
-  ZR_SaveInfo request{base, ZR_ImageWriter::kDicomGrey16};
+  gui.Clear();
   manager->Command(ZR_Ctl::Btn_MultiSave, &request);
-  EXPECT_EQ(ZR_TestData::ReadText(dir / "cut0.dcm"), "old");
-  ASSERT_FALSE(fs::exists(dir / "cut1.dcm"));
+  const std::vector<std::string> asked = gui.CallsTo("AskYesNo");
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_NE(asked[0].find("An earlier series \"cut\" saved by Lumetra is in this folder: 8 files (cut0.dcm to cut7.dcm)."),
+            std::string::npos)
+      << asked[0];
+  EXPECT_EQ(ZR_TestData::ReadText(dir / "cut0.dcm"), earlier);
+  ASSERT_TRUE(fs::exists(dir / "cut7.dcm"));
 
   gui.yesNoAnswers = {true};
   gui.Clear();
   manager->Command(ZR_Ctl::Btn_MultiSave, &request);
   EXPECT_TRUE(gui.Messages().empty()) << gui.Messages()[0];
-  // Exactly this series' files are there, and the look-alike.
+  // Exactly this series' files are there, and the others' files.
   std::vector<std::string> names;
   for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
   std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"cut0.dcm", "cut1.dcm", "cut2.dcm", "cut3.dcm", "cutaway.dcm"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"cut0.dcm", "cut1.dcm", "cut2.dcm", "cut3.dcm", "cut9.dcm", "cutaway.dcm"}));
+  EXPECT_EQ(ZR_TestData::ReadText(dir / "cut9.dcm"), "old");
 
   std::vector<Vec> positions;
   Vec normal{};
@@ -396,17 +411,117 @@ TEST_F(Series, AReSavedSeriesUnderARelativeNameKeepsItsOwnNewFiles) {
   manager->SetSeriesWriter(&writer);
   writer.SetSourceFile(manager->GetVolume()->m_sFileName.c_str());
   const fs::path dir = ZR_TestData::ScratchDir("series-relative-out");
-  for (const char* name : {"rel0.dcm", "rel1.dcm", "rel5.dcm"}) ZR_TestData::WriteText(dir / name, "old");
   const fs::path before = fs::current_path();
   fs::current_path(dir);
+  ZR_SaveInfo request{"rel", ZR_ImageWriter::kDicomGrey16};
+  Configure(MprViewInfo::kMulti, 1, 6, 1.0f, 6);
+  manager->Command(ZR_Ctl::Btn_MultiSave, &request);
+  const std::string earlier = ZR_TestData::ReadText(dir / "rel0.dcm");
   Configure(MprViewInfo::kMulti, 1, 4, 1.0f, 2);
   gui.yesNoAnswers = {true};
-  ZR_SaveInfo request{"rel", ZR_ImageWriter::kDicomGrey16};
   manager->Command(ZR_Ctl::Btn_MultiSave, &request);
   fs::current_path(before);
   EXPECT_TRUE(fs::exists(dir / "rel0.dcm"));
   EXPECT_TRUE(fs::exists(dir / "rel1.dcm"));
   EXPECT_FALSE(fs::exists(dir / "rel5.dcm"));
-  EXPECT_NE(ZR_TestData::ReadText(dir / "rel0.dcm"), "old");
+  EXPECT_NE(ZR_TestData::ReadText(dir / "rel0.dcm"), earlier);
+}
+
+// The study's own folder, its files named as scanners name them (IM0001.dcm ..): they are
+// never an earlier series, whatever the series' name.
+TEST_F(Series, SavingIntoTheStudysFolderKeepsEveryStudyFile) {
+  constexpr int32_t kFiles = 108;
+  ZR_DicomFixtures::Grey grey;
+  grey.rows = grey.columns = 8;
+  grey.bitsStored = 12;
+  grey.values.assign(64, 0);
+  const std::vector<std::string> made = ZR_DicomSeries::Write("series-study", kFiles, grey, [](int32_t k, ZR_DcmImage& image) {
+    ZR_DicomSeries::Position(image, 0, 0, k);
+    std::vector<uint16_t> pixels(64, static_cast<uint16_t>(100 + k));
+    image.CopyPixelBuffer(pixels.data(), 1, 2, 16);
+  });
+  const fs::path dir = ZR_TestData::ScratchDir("study-folder");
+  std::vector<std::string> files;
+  std::map<std::string, std::string> study;
+  for (int32_t k = 0; k < kFiles; ++k) {
+    char name[16];
+    std::snprintf(name, sizeof name, "IM%04d.dcm", k + 1);
+    fs::copy_file(made[static_cast<size_t>(k)], dir / name);
+    files.push_back((dir / name).string());
+    study[name] = ZR_TestData::ReadText(dir / name);
+  }
+  settings.Display().showStudyDetails = false;
+  int32_t n = kFiles;
+  ASSERT_EQ(manager->LoadStudy(files, n), VR_OK);
+  ASSERT_EQ(LoadRange(0, kFiles - 1), VR_OK);
+  ASSERT_TRUE(manager->ShowMprScreen());
+  manager->SetSeriesPause(0);
+  Activate(ZR_Panel::Mpr2);
+  ZR_WinSeries writer;
+  manager->SetSeriesWriter(&writer);
+  writer.SetSourceFile(manager->GetVolume()->m_sFileName.c_str());
+  auto studyKept = [&] {
+    for (const auto& [name, bytes] : study)
+      if (ZR_TestData::ReadText(dir / name) != bytes) return false;
+    return true;
+  };
+
+  ZR_SaveInfo request{(dir / "IM").string(), ZR_ImageWriter::kDicomGrey16};
+  Configure(MprViewInfo::kMulti, 1, 9, 1.0f, 9);
+  gui.Clear();
+  manager->Command(ZR_Ctl::Btn_MultiSave, &request);
+  EXPECT_TRUE(gui.CallsTo("AskYesNo").empty());
+  EXPECT_TRUE(gui.Messages().empty()) << gui.Messages()[0];
+  EXPECT_TRUE(fs::exists(dir / "IM0.dcm"));
+  EXPECT_TRUE(fs::exists(dir / "IM8.dcm"));
+  EXPECT_TRUE(studyKept());
+
+  // Saved again, longer: only the series just written is named and replaced.
+  Configure(MprViewInfo::kMulti, 1, 12, 1.0f, 12);
+  gui.yesNoAnswers = {true};
+  gui.Clear();
+  manager->Command(ZR_Ctl::Btn_MultiSave, &request);
+  const std::vector<std::string> asked = gui.CallsTo("AskYesNo");
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_NE(asked[0].find(": 9 files (IM0.dcm to IM8.dcm)."), std::string::npos) << asked[0];
+  EXPECT_TRUE(fs::exists(dir / "IM00.dcm"));
+  EXPECT_TRUE(fs::exists(dir / "IM11.dcm"));
+  EXPECT_FALSE(fs::exists(dir / "IM0.dcm"));
+  EXPECT_FALSE(fs::exists(dir / "IM8.dcm"));
+  EXPECT_TRUE(studyKept());
+  size_t count = 0;
+  for (const auto& e : fs::directory_iterator(dir)) count += e.path().filename().string().rfind("IM", 0) == 0;
+  EXPECT_EQ(count, static_cast<size_t>(kFiles + 12));
+}
+
+// A writer that fails at the third file: the earlier series stays as it was, whole, and no
+// file of the failed one is left under any name.
+TEST_F(Series, AWriteThatFailsPartWayKeepsTheEarlierSeriesWhole) {
+  Load("series-failing", 16, 16, 1.0, false, [](int32_t k) { return 100 + 10 * k; });
+  Activate(ZR_Panel::Mpr2);
+  ZR_WinSeries writer;
+  manager->SetSeriesWriter(&writer);
+  writer.SetSourceFile(manager->GetVolume()->m_sFileName.c_str());
+  const fs::path dir = ZR_TestData::ScratchDir("series-failing-out");
+  ZR_SaveInfo request{(dir / "cut").string(), ZR_ImageWriter::kDicomGrey16};
+  Configure(MprViewInfo::kMulti, 1, 6, 1.0f, 6);
+  manager->Command(ZR_Ctl::Btn_MultiSave, &request);
+  std::map<std::string, std::string> before;
+  for (const auto& e : fs::directory_iterator(dir)) before[e.path().filename().string()] = ZR_TestData::ReadText(e.path());
+  ASSERT_EQ(before.size(), 6u);
+
+  ZR_RecordingSeries failing;
+  failing.failAt = 2;
+  manager->SetSeriesWriter(&failing);
+  Configure(MprViewInfo::kMulti, 1, 4, 1.0f, 4);
+  gui.yesNoAnswers = {true};
+  gui.Clear();
+  EXPECT_EQ(manager->RenderMprSeries(ZR_Panel::Mpr2, ZR_VisManager::kSeriesSave, &request), VR_WRITE_FAILED);
+  ASSERT_EQ(gui.Messages().size(), 1u);
+  EXPECT_NE(gui.Messages()[0].find("cut2.dcm: no space left on the device"), std::string::npos) << gui.Messages()[0];
+  std::map<std::string, std::string> after;
+  for (const auto& e : fs::directory_iterator(dir)) after[e.path().filename().string()] = ZR_TestData::ReadText(e.path());
+  EXPECT_EQ(after, before);
+  manager->SetSeriesWriter(nullptr);
 }
 }  // namespace

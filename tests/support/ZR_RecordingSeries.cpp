@@ -1,10 +1,24 @@
 #include "tests/support/ZR_RecordingSeries.h"
 
-#include "core/ZR_Result.h"
+#include <fstream>
 
-bool ZR_RecordingSeries::WriteSeries(const std::string& baseName, int32_t mode, std::vector<std::string>*,
-                                     std::string*) {
+#include "core/ZR_Result.h"
+#include "output/ZR_WinSeries.h"
+
+bool ZR_RecordingSeries::WriteSeries(const std::string& baseName, int32_t mode, std::vector<std::string>* written,
+                                     std::string* error) {
   calls.push_back("WriteSeries " + baseName + " " + std::to_string(mode) + " " + std::to_string(images.size()));
+  if (failAt < 0) return true;
+  const int32_t count = ImageCount();
+  for (int32_t i = 0; i < count; ++i) {
+    const std::string name = ZR_WinSeries::FileName(baseName, mode, i, count);
+    if (i == failAt) {
+      if (error) *error = name + ": no space left on the device";
+      return false;
+    }
+    std::ofstream(name, std::ios::binary) << "image " << i;
+    if (written) written->push_back(name);
+  }
   return true;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // Test double of the series writer: logs every call and keeps the images added, writing
-// nothing.
+// nothing, or (given `failAt`) failing part way through a series as a full disk would.
 
 #include <cstdint>
 #include <string>
@@ -14,6 +14,9 @@ class ZR_RecordingSeries : public ZR_Series {
   std::vector<std::string> calls;
   std::vector<ZR_Image> images;  // as added, until ClearImages
   std::vector<ZR_Image> cleared;  // what the last ClearImages dropped
+  // When not negative, WriteSeries writes a small file for each image before this one under
+  // the names the real writer gives them, then fails.
+  int32_t failAt = -1;
 
   bool WriteSeries(const std::string& baseName, int32_t mode, std::vector<std::string>* written,
                    std::string* error) override;
