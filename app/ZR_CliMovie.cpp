@@ -148,6 +148,11 @@ int ZR_CliMovie::Run(const std::vector<std::string>& args) {
   // The drags the recording takes, planned with the trackball they turn the volume by.
   const ZR_TrackballView ball = manager.RotationTrackball(ZR_Panel::View3D);
   const std::vector<Drag> drags = PlanDrags(ball, o.turn, o.frames);
+  if (drags.empty() && NearestDrag(ball, 0).degrees < 0) {
+    std::fprintf(stderr, "lumetra-cli movie: no drag of %d pixels fits the trackball at this size (use a larger --size)\n",
+                 kRecordedMove);
+    return ZR_CliApp::kUsageError;
+  }
   if (drags.empty()) {
     std::fprintf(stderr,
                  "lumetra-cli movie: %.2f degrees a frame cannot be dragged at this size (the drags turn %.2f to %.2f "
