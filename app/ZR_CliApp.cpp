@@ -18,9 +18,11 @@
 
 const std::vector<ZR_CliApp::Command>& ZR_CliApp::Commands() {
   static const std::vector<Command> commands = {
-      {"capture", "DIR --view 0|4..7 --mode bmp|jpeg|dicom-rgb|dicom-8|dicom-16 --out FILE [--size N]",
+      {"capture", "DIR --view 0|4..7 --mode bmp|jpeg|dicom-rgb|dicom-8|dicom-16 --out FILE [--size N]\n"
+                  "          [--first I --last J]",
        "load a series as the viewer does and capture a view into a picture or DICOM file", &ZR_CliCapture::Run},
-      {"cmpr", "DIR --points X,Y;X,Y;... --out PREFIX [--section-mm MM] [--intervals MM] [--flip h|v|hv] [--size N]",
+      {"cmpr", "DIR --points X,Y;X,Y;... --out PREFIX [--section-mm MM] [--intervals MM] [--flip h|v|hv] [--size N]\n"
+               "          [--first I --last J] [--orientation L|R|A|P|I|S] [--rotate-x DEG] [--rotate-y DEG] [--offset MM]",
        "draw a curve on the axial MPR view and write its curved reformat and cross-sections as PNG pictures",
        &ZR_CliCmpr::Run},
       {"handover", "FILE",
@@ -29,16 +31,24 @@ const std::vector<ZR_CliApp::Command>& ZR_CliApp::Commands() {
        &ZR_CliHandover::Run},
       {"info", "FILE", "study lines, transfer syntax and pixel layout of one DICOM file", &ZR_CliInfo::Run},
       {"load", "[--threads N] DIR_OR_FILES...", "read a series into a volume and print its record", &ZR_CliLoad::Run},
-      {"movie", "DIR --turn DEG --frames N --out FILE.avi [--size N]",
+      {"movie", "DIR --turn DEG --frames N --out FILE.avi [--size N] [--first I --last J]",
        "record a turn of the 3D view as drags and make the movie from them, as the window does", &ZR_CliMovie::Run},
-      {"mpr", "DIR --out PREFIX [--orientation L|R|A|P|I|S] [--rotate-x DEG] [--rotate-y DEG] [--offset MM]",
-       "load a series as the viewer does and write its four MPR views as PNG pictures", &ZR_CliMpr::Run},
+      {"mpr", "DIR --out PREFIX [--orientation L|R|A|P|I|S] [--rotate-x DEG] [--rotate-y DEG] [--offset MM]\n"
+              "          [--size N] [--first I --last J] [--slab mpvr|mip|minip:MM] [--series N [--range MM]]",
+       "load a series as the viewer does and write its four MPR views as PNG pictures, the active one\n"
+       "      as a slab (--slab) or N slices of it as a DICOM series in the study's values (--series)",
+       &ZR_CliMpr::Run},
       {"probe", "[LOGDIR]", "start the rendering back end headless and print the start-up log", &ZR_CliProbe::Run},
-      {"radial", "DIR --frames N --out PREFIX|FILE.avi [--step DEG] [--start DEG] [--axis x|y|z] [--size N]",
+      {"radial", "DIR --frames N --out PREFIX|FILE.avi [--step DEG] [--start DEG] [--axis x|y|z] [--size N]\n"
+                 "          [--first I --last J]",
        "turn the MIP about an axis in steps and write the frames as a DICOM series or a movie",
        &ZR_CliRadial::Run},
-      {"render", "DIR --out FILE.png [--mode colour|grey|mip] [--shading] [--size N] [--first I --last J]",
-       "load a series as the viewer does and write its 3D view as a PNG picture", &ZR_CliRender::Run},
+      {"render", "DIR --out FILE.png [--mode colour|grey|mip [--mip-threshold VALUE]] [--shading] [--size N]\n"
+                 "          [--first I --last J] [--timings] [--preset NAME] [--voi [CX,CY,CZ,SX,SY,SZ]]\n"
+                 "          [--cut-view [--orientation L|R|A|P|I|S] [--rotate-x DEG] [--rotate-y DEG] [--offset MM]]",
+       "load a series as the viewer does and write its 3D view as a PNG picture (lumetra-cli render\n"
+       "      with a wrong argument says what each option does)",
+       &ZR_CliRender::Run},
       {"sample", "PROJECT_DIR OUT_DIR", "write an unpacked head-CT example project as a DICOM series",
        &ZR_CliSample::Run},
   };

@@ -46,9 +46,7 @@ bool Parse(const std::vector<std::string>& args, Options& o) {
       return false;
     }
   }
-  // The study's values exist for the MPR views only.
-  const bool grey = o.mode == ZR_ImageWriter::kDicomGrey8 || o.mode == ZR_ImageWriter::kDicomGrey16;
-  if (o.view < 0 || o.mode < 0 || (grey && o.view == ZR_Panel::View3D)) return false;
+  if (o.view < 0 || o.mode < 0) return false;
   return ZR_CliViewer::Complete(o.common);
 }
 }  // namespace
@@ -60,6 +58,13 @@ int ZR_CliCapture::Run(const std::vector<std::string>& args) {
     return ZR_CliApp::kUsageError;
   }
   const bool view3d = o.view == ZR_Panel::View3D;
+  // The study's values exist for the MPR views only: the 3D view is a picture.
+  if (view3d && (o.mode == ZR_ImageWriter::kDicomGrey8 || o.mode == ZR_ImageWriter::kDicomGrey16)) {
+    std::fprintf(stderr,
+                 "lumetra-cli capture: the 3D view has no grey values; dicom-8 and dicom-16 capture the MPR views "
+                 "4..7 (the 3D view: bmp, jpeg or dicom-rgb)\n");
+    return ZR_CliApp::kUsageError;
+  }
   ZR_CliViewer viewer("capture", o.common.size, view3d ? 0 : ZR_Panel::Mpr0, view3d ? 0 : ZR_Panel::Mpr3);
   int code = viewer.Start();
   if (code != 0) return code;

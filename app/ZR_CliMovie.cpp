@@ -1,7 +1,14 @@
 #include "app/ZR_CliMovie.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+#include <utility>
+#include <vector>
 
 #include "app/ZR_CliApp.h"
 #include "app/ZR_CliViewer.h"
@@ -42,15 +49,79 @@ bool Parse(const std::vector<std::string>& args, Options& o) {
   return o.frames > 0 && o.turn != 0 && ZR_CliViewer::Complete(o.common);
 }
 
-// The turn (degrees) of a horizontal drag of `length` pixels through the view's centre.
-double TurnOf(const ZR_VisManager& manager, int32_t length) {
-  const ZR_TrackballView& view = manager.Trackball();
-  const double cx = view.nWidth / 2.0, cy = view.nHeight / 2.0;
+// One recorded drag along the view's middle row, and its turn in degrees.
+struct Drag {
+  int32_t from = 0, to = 0;
+  double degrees = 0;
+};
+
+// The turn of a drag from x0 to x1 along the middle row of the trackball's view.
+double TurnOf(const ZR_TrackballView& ball, int32_t x0, int32_t x1) {
   double axis[3], degrees = 0;
-  if (!RenderShared::TrackballRotation(view, cx - length / 2.0, cy, cx + length / 2.0, cy,
-                                       RenderShared::Instance().Rotation(), axis, &degrees))
-    return 0;
-  return std::fabs(degrees);
+  const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  const double y = ball.nHeight / 2;  // the whole pixel row the drags run along
+  if (!RenderShared::TrackballRotation(ball, x0, y, x1, y, identity, axis, &degrees)) return 0;
+  return degrees;
+}
+
+// The rightward drag that the recording takes (kRecordedMove pixels or more) whose turn is
+// nearest `degrees`. Both ends stay on the trackball's sphere, so that every drag turns the
+// volume about the view's vertical axis; along the middle row a point at u pixels from the
+// centre lies at asin(u / radius) on it, which gives the candidates for each start.
+Drag NearestDrag(const ZR_TrackballView& ball, double degrees) {
+  const double centre = ball.nWidth / 2.0, radius = ball.dRadius;
+  const int32_t first = std::max(1, static_cast<int32_t>(std::ceil(centre - radius)));
+  const int32_t last = std::min(ball.nWidth - 2, static_cast<int32_t>(std::floor(centre + radius)));
+  Drag best;
+  best.degrees = -1;
+  for (int32_t from = first; from + kRecordedMove <= last; ++from) {
+    const double start = std::asin(std::clamp((from - centre) / radius, -1.0, 1.0));
+    const double end = start + degrees * M_PI / 180;
+    if (end > M_PI / 2 + 1e-9) break;  // later starts reach the rim sooner still
+    const double ideal = centre + radius * std::sin(end);
+    for (int32_t to : {static_cast<int32_t>(std::floor(ideal)), static_cast<int32_t>(std::ceil(ideal))}) {
+      to = std::clamp(to, from + kRecordedMove, last);
+      const double turn = TurnOf(ball, from, to);
+      if (best.degrees < 0 || std::fabs(turn - degrees) < std::fabs(best.degrees - degrees)) best = {from, to, turn};
+    }
+  }
+  return best;
+}
+
+// The drags that turn `turn` degrees in `frames` nearly equal steps: each takes what the
+// steps so far left of the turn, so that their sum is the turn asked for. Empty when a step
+// cannot be dragged within a tenth of its size at this view's size.
+std::vector<Drag> PlanDrags(const ZR_TrackballView& ball, double turn, int32_t frames) {
+  const double step = std::fabs(turn) / frames;
+  std::vector<Drag> drags;
+  double made = 0;
+  for (int32_t i = 0; i < frames; ++i) {
+    const double wanted = std::fabs(turn) * (i + 1) / frames - made;
+    Drag d = NearestDrag(ball, wanted);
+    if (d.degrees < 0 || std::fabs(d.degrees - step) > step / 10) return {};
+    made += d.degrees;
+    if (turn < 0) std::swap(d.from, d.to);
+    drags.push_back(d);
+  }
+  return drags;
+}
+
+// The shortest and longest of the drags (pixels).
+std::pair<int32_t, int32_t> LengthRange(const std::vector<Drag>& drags) {
+  std::pair<int32_t, int32_t> range{INT32_MAX, 0};
+  for (const Drag& d : drags) {
+    const int32_t length = std::abs(d.to - d.from);
+    range = {std::min(range.first, length), std::max(range.second, length)};
+  }
+  return range;
+}
+
+// The angle (degrees) of the rotation that takes `before` to `after`.
+double AngleBetween(const float before[16], const float after[16]) {
+  double trace = 0;
+  for (int32_t row = 0; row < 3; ++row)
+    for (int32_t column = 0; column < 3; ++column) trace += before[4 * column + row] * after[4 * column + row];
+  return std::acos(std::clamp((trace - 1) / 2, -1.0, 1.0)) * 180 / M_PI;
 }
 }  // namespace
 
@@ -74,34 +145,45 @@ int ZR_CliMovie::Run(const std::vector<std::string>& args) {
   if (code != 0) return code;
   (void)manager.Show3DScreen();
   manager.RedrawPanel(ZR_Panel::View3D);
-  // The drag whose turn is the step: the trackball turns more for a longer drag.
-  const double step = std::fabs(o.turn) / o.frames;
-  const int32_t widest = manager.Trackball().nWidth - 2;
-  int32_t length = kRecordedMove;
-  while (length < widest && TurnOf(manager, length) < step) ++length;
-  if (TurnOf(manager, kRecordedMove) > step * 1.5 || TurnOf(manager, length) < step * 0.5) {
-    std::fprintf(stderr, "lumetra-cli movie: %.2f degrees a frame cannot be dragged at this size (%.2f to %.2f)\n",
-                 step, TurnOf(manager, kRecordedMove), TurnOf(manager, widest));
+  // The drags the recording takes, planned with the trackball they turn the volume by.
+  const ZR_TrackballView ball = manager.RotationTrackball(ZR_Panel::View3D);
+  const std::vector<Drag> drags = PlanDrags(ball, o.turn, o.frames);
+  if (drags.empty() && NearestDrag(ball, 0).degrees < 0) {
+    std::fprintf(stderr, "lumetra-cli movie: no drag of %d pixels fits the trackball at this size (use a larger --size)\n",
+                 kRecordedMove);
     return ZR_CliApp::kUsageError;
   }
-  const double planned = TurnOf(manager, length);
+  if (drags.empty()) {
+    std::fprintf(stderr,
+                 "lumetra-cli movie: %.2f degrees a frame cannot be dragged at this size (the drags turn %.2f to %.2f "
+                 "degrees; a larger --size drags smaller steps)\n",
+                 std::fabs(o.turn) / o.frames, NearestDrag(ball, 0).degrees, NearestDrag(ball, 180).degrees);
+    return ZR_CliApp::kUsageError;
+  }
   manager.ToggleMovie(true, "");
-  const int32_t cx = manager.Trackball().nWidth / 2, cy = manager.Trackball().nHeight / 2;
-  const int32_t from = o.turn > 0 ? cx - length / 2 : cx + length / 2;
-  const int32_t to = o.turn > 0 ? from + length : from - length;
-  for (int32_t i = 0; i < o.frames; ++i) {
-    manager.LeftDown(ZR_Panel::View3D, from, cy);
-    manager.PointerMove(ZR_Panel::View3D, to, cy);
+  const int32_t cy = ball.nHeight / 2;
+  // The turn made, measured on the view's rotation after each drag: the movie replays them.
+  double turned = 0;
+  float before[16], after[16];
+  for (const Drag& d : drags) {
+    std::copy_n(RenderShared::Instance().Rotation(), 16, before);
+    manager.LeftDown(ZR_Panel::View3D, d.from, cy);
+    manager.PointerMove(ZR_Panel::View3D, d.to, cy);
     manager.LeftUp(ZR_Panel::View3D);
+    std::copy_n(RenderShared::Instance().Rotation(), 16, after);
+    turned += AngleBetween(before, after);
   }
   const int32_t recorded = manager.MovieEventCount();
   manager.ToggleMovie(false, o.common.out);
-  if (!movie.LastError().empty() || recorded != o.frames) {
+  std::error_code ignored;
+  if (!movie.LastError().empty() || recorded != o.frames || !std::filesystem::exists(o.common.out, ignored)) {
     std::fprintf(stderr, "lumetra-cli movie: %s was not written: %s\n", o.common.out.c_str(),
-                 movie.LastError().empty() ? "the drags were not recorded" : movie.LastError().c_str());
+                 !movie.LastError().empty() ? movie.LastError().c_str()
+                 : recorded != o.frames     ? "the drags were not recorded"
+                                            : "the log says why");
     return VR_WRITE_FAILED;
   }
-  std::printf("%s: %d frames, %.2f degrees each (drags of %d pixels)\n", o.common.out.c_str(), recorded,
-              planned, length);
+  std::printf("%s: %d frame%s turning %.2f degrees in all (drags of %d to %d pixels)\n", o.common.out.c_str(), recorded,
+              recorded == 1 ? "" : "s", o.turn < 0 ? -turned : turned, LengthRange(drags).first, LengthRange(drags).second);
   return 0;
 }

@@ -450,6 +450,9 @@ class ZR_VisManager : public ZR_VolumeLoader, public ZR_PresetEditorHost, public
   bool IsSoftwareRendering() const { return m_oAdapter.bSoftwareRendering; }
   bool IsShading() const { return m_oScreen.bShading; }
   const ZR_TrackballView& Trackball() const { return m_oScreen.oTrackball; }
+  // The trackball a rotating drag in the panel turns the volume by (what a drag's turn is
+  // planned with).
+  ZR_TrackballView RotationTrackball(int32_t panel) const;
   ZR_VisGui* AppGui() const { return m_pAppGui; }
   ZR_ProgressBar* ProgressBar() const { return m_pProgressBar; }
   ZR_Settings* Settings() const { return m_pSettings; }
@@ -561,6 +564,14 @@ class ZR_VisManager : public ZR_VolumeLoader, public ZR_PresetEditorHost, public
   void DrawSlabPanel(int32_t index, bool swap);
   // The recorded drags replayed into the movie writer; false when no movie was kept.
   bool CreateMovie(const std::string& name);
+  // Opens the movie writer for `name` at width x height, showing the writer's warning; when
+  // it cannot be opened the user is told why and false is returned. Recorded and radial
+  // movies alike.
+  bool OpenMovie(const std::string& name, int32_t width, int32_t height);
+  // Ends the open movie: finished when every frame was `written` and it was not `cancelled`,
+  // else dropped. True when the movie is there; otherwise `message` says why for the user
+  // ("" after a cancel).
+  bool FinishMovie(const std::string& name, bool written, bool cancelled, std::string* message);
   // Asked once before a series replaces the files `found` (those of EarlierSeriesFiles):
   // false when the user keeps them.
   bool ConfirmSeriesOverwrite(const std::vector<std::string>& found, const std::string& baseName);

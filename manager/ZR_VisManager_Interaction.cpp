@@ -204,18 +204,20 @@ void ZR_VisManager::PointerMove(int32_t panel, int32_t x, int32_t y) {
 bool ZR_VisManager::Drag3DPanel(int32_t panel, int32_t lastX, int32_t lastY, int32_t x, int32_t y) {
   const int32_t dx = x - lastX, dy = y - lastY;
   const bool small = std::abs(dx) + std::abs(dy) < kSmallMove;
+  // While a movie records, every drag (the table's too) goes in the steps it records, so that
+  // the replay shows what the user saw; a smaller step is dropped and the next one is measured
+  // from the older position.
+  if (m_oPointer.bMovieCapture && small) return false;
   if (m_oScreen.nTool3d == ZR_Tool3d::WindowLevel && m_oPointer.bLeftDown && panel == ZR_Panel::View3D) {
     DragTable(dx, dy, m_oScreen.IsColour());
     RedrawAfterTableChange(false);
   } else if (m_oScreen.nTool3d == ZR_Tool3d::OpacityWindowLevel && m_oPointer.bLeftDown && panel == ZR_Panel::View3D) {
     if (m_pPresetEditor) m_pPresetEditor->DragOpacityWindow(dx, dy);
     RedrawAfterTableChange(false);
-  } else if (m_oPointer.bMovieCapture && small) {
-    return false;  // dropped: the next step is measured from the older position
   } else {
     Drag3D(panel, lastX, lastY, x, y, kMove, m_oPointer.bLeftDown, m_oPointer.bMiddleDown, m_oPointer.bRightDown, m_oScreen.nTool3d);
-    if (m_oPointer.bMovieCapture) RecordMovieEvent(panel, lastX, lastY, x, y, m_oPointer.bLeftDown, m_oPointer.bMiddleDown, m_oPointer.bRightDown, m_oScreen.nTool3d);
   }
+  if (m_oPointer.bMovieCapture) RecordMovieEvent(panel, lastX, lastY, x, y, m_oPointer.bLeftDown, m_oPointer.bMiddleDown, m_oPointer.bRightDown, m_oScreen.nTool3d);
   return true;
 }
 
@@ -248,8 +250,7 @@ void ZR_VisManager::Drag3D(int32_t panel, int32_t lastX, int32_t lastY, int32_t 
     case ZR_Tool3d::Rotate:
       if (left) {
         if (dx == 0 && dy == 0) break;
-        const int32_t width = PanelWidth(panel), height = PanelHeight(panel);
-        m_oScreen.oTrackball = {width, height, 0.75 * std::min(width / 2, height / 2)};
+        m_oScreen.oTrackball = RotationTrackball(panel);
         m_oShared.Rotate(m_oScreen.oTrackball, lastX, lastY, x, y);
         ClearRoi();
         RedrawPanel(panel);

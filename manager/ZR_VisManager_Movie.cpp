@@ -3,6 +3,7 @@
 // writer, with the study's summary in a text file beside the movie.
 #include <algorithm>
 #include <filesystem>
+#include <string>
 
 #include "core/ZR_Log.h"
 #include "core/ZR_Movie.h"
@@ -14,6 +15,9 @@
 #include "presets/ZR_PresetEditor.h"
 
 namespace {
+// The writer's own words when it cannot start a movie, after its reason.
+constexpr const char* kMovieStreamFailed = "Unable to Initialize AVI stream, Save Failed";
+
 // Controls a movie keeps from the user while it records or is made.
 constexpr int32_t kAlwaysHeld[] = {ZR_Ctl::sbtn_3D, ZR_Ctl::sbtn_MPR, ZR_Ctl::btn_Inbox, ZR_Ctl::Btn_Subset};
 constexpr int32_t k3dHeld[] = {ZR_Ctl::Btn_DoRadialMIP, ZR_Ctl::Btn_MipThreshold, ZR_Ctl::Btn_ResetVolume,
@@ -96,13 +100,7 @@ bool ZR_VisManager::CreateMovie(const std::string& name) {
   if (frames < 1 || !m_pMovie || !m_pViewports) return false;
   const int32_t width = m_pViewports->Width(ZR_Panel::View3D) / 4 * 4;
   const int32_t height = m_pViewports->Height(ZR_Panel::View3D) / 4 * 4;
-  m_nMovieWidth = width;
-  m_nMovieHeight = height;
-  if (!m_pMovie->Open(name, width, height, 24)) {
-    m_pMovie->Close();
-    m_pAppGui->ShowMessage("Unable to Initialize AVI stream, Save Failed");
-    return false;
-  }
+  if (!OpenMovie(name, width, height)) return false;
   (void)MakePanelCurrent(ZR_Panel::View3D);
   if (m_pPresetEditor) m_pPresetEditor->RestoreState(m_bMovieWindowPart);
   m_oTexture3dRenderer.UploadLut();
@@ -161,11 +159,8 @@ bool ZR_VisManager::CreateMovie(const std::string& name) {
     if (m_pProgressBar) m_pProgressBar->SetPosition(i);
   }
   const bool cancelled = m_oRun.bMovieRecording == false && made < frames;
-  if (written && !cancelled) {
-    m_pMovie->Close();
-  } else {
-    m_pMovie->Abandon();
-  }
+  std::string failure;
+  const bool kept = FinishMovie(name, written, cancelled, &failure);
   if (m_pProgressBar) {
     m_pProgressBar->Step(1);
     m_pProgressBar->SetText("Writing AVI...");
@@ -185,9 +180,49 @@ bool ZR_VisManager::CreateMovie(const std::string& name) {
   m_oShared.SetVoiEnabled(voiOn);
   m_pRenderer->Invalidate();
   RedrawPanel(ZR_Panel::View3D);
-  if (!written) m_pAppGui->ShowMessage("Unable to write the movie " + name + ": a frame could not be written.");
-  ZR_Log::Entry("CreateMovie(): " + std::to_string(made) + " of " + std::to_string(frames) + " frames, " + name);
-  return written && !cancelled;
+  if (!failure.empty()) m_pAppGui->ShowMessage(failure);
+  ZR_Log::Entry("CreateMovie(): " + std::to_string(made) + " of " + std::to_string(frames) + " frames, " + name +
+                (kept ? "" : ", not kept"));
+  return kept;
+}
+
+bool ZR_VisManager::OpenMovie(const std::string& name, int32_t width, int32_t height) {
+  m_nMovieWidth = width;
+  m_nMovieHeight = height;
+  if (!name.empty() && m_pMovie->Open(name, width, height, 24)) {
+    // Said once a movie, before its frames: it is made all the same.
+    const std::string warning = m_pMovie->Warning();
+    if (!warning.empty()) m_pAppGui->ShowMessage(warning);
+    return true;
+  }
+  const std::string reason = m_pMovie->LastError();
+  (void)m_pMovie->Close();
+  const std::string failed = kMovieStreamFailed;
+  std::string text = reason.empty() ? failed : reason;
+  if (text.size() < failed.size() || text.compare(text.size() - failed.size(), failed.size(), failed) != 0)
+    text += "\n" + failed;
+  ZR_Log::Entry("OpenMovie(): " + name + ": " + text);
+  m_pAppGui->ShowMessage(text);
+  return false;
+}
+
+bool ZR_VisManager::FinishMovie(const std::string& name, bool written, bool cancelled, std::string* message) {
+  message->clear();
+  if (written && !cancelled) {
+    if (m_pMovie->Close()) return true;
+    const std::string reason = m_pMovie->LastError();
+    *message = "Unable to write the movie " + name + (reason.empty() ? ": it could not be finished." : ":\n" + reason);
+  } else {
+    // A movie with a gap, or one stopped half way, would pass for whole.
+    m_pMovie->Abandon();
+    if (!written) {
+      const std::string reason = m_pMovie->LastError();
+      *message = "Unable to write the movie " + name + ": a frame could not be written." +
+                 (reason.empty() ? "" : "\n" + reason);
+    }
+  }
+  ZR_Log::Entry("FinishMovie(): " + name + ": " + (message->empty() ? "cancelled" : *message));
+  return false;
 }
 
 void ZR_VisManager::CancelMovie() { m_oRun.bMovieRecording = false; }

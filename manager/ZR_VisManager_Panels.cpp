@@ -24,6 +24,11 @@ int32_t ZR_VisManager::ViewSlotOfPanel(int32_t panel) {
   }
 }
 
+ZR_TrackballView ZR_VisManager::RotationTrackball(int32_t panel) const {
+  const int32_t width = PanelWidth(panel), height = PanelHeight(panel);
+  return {width, height, 0.75 * std::min(width / 2, height / 2)};
+}
+
 void ZR_VisManager::SetupPanelView(int32_t panel) {
   if (!m_pViewports || panel < 0 || panel >= ZR_ViewportTable::kSurfaceCount) return;
   const int32_t width = m_pViewports->Width(panel);

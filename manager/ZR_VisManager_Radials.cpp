@@ -124,20 +124,14 @@ int32_t ZR_VisManager::RenderRadials(int32_t kind, const ZR_RadialsSettings& set
       if (movie && m_pMovie && m_pViewports) {
         const int32_t width = m_pViewports->Width(ZR_Panel::View3D) / 4 * 4;
         const int32_t height = m_pViewports->Height(ZR_Panel::View3D) / 4 * 4;
-        m_nMovieWidth = width;
-        m_nMovieHeight = height;
         // Without a name (the capture folder's switch) the movie is numbered there as a
         // recorded one is: an empty name would only make the writer fail.
         std::string name = request ? request->sFileName : std::string();
         if (kind == kRadialSaveAll && (m_bSaveToFolder || name.empty()))
           name = (std::filesystem::path(m_sCaptureDir) / ("lmx-movie" + std::to_string(m_nMovieCount++) + ".avi")).string();
         movieName = name;
-        opened = !name.empty() && m_pMovie->Open(name, width, height, 24);
-        if (!opened) {
-          m_pMovie->Close();
-          m_pAppGui->ShowMessage("Unable to Initialize AVI stream, Save Failed");
-          result = VR_WRITE_FAILED;
-        }
+        opened = OpenMovie(name, width, height);
+        if (!opened) result = VR_WRITE_FAILED;
       }
       if (m_pSeriesWriter) m_pSeriesWriter->ClearImages();
       if (m_pProgressBar) {
@@ -172,14 +166,9 @@ int32_t ZR_VisManager::RenderRadials(int32_t kind, const ZR_RadialsSettings& set
     if (capture) {
       const bool cancelled = !m_oRun.bRadialSeries;
       if (movie) {
-        if (opened) {
-          if (written && !cancelled)
-            m_pMovie->Close();
-          else
-            m_pMovie->Abandon();
-        }
-        if (opened && !written) {
-          m_pAppGui->ShowMessage("Unable to write the movie " + movieName + ": a frame could not be written.");
+        std::string failure;
+        if (opened && !FinishMovie(movieName, written, cancelled, &failure) && !failure.empty()) {
+          m_pAppGui->ShowMessage(failure);
           result = VR_WRITE_FAILED;
         }
       } else if (series && !cancelled) {

@@ -76,8 +76,11 @@ void ZR_VisManager::Draw3DPanel(int32_t index, float panX, float panY, float zoo
   if (offscreen) Gl()->Viewport(0, 0, m_pViewports->Width(index), m_pViewports->Height(index));
 
   ZR_CutState& cut = m_oShared.Cut();
-  cut.bSlabCut = m_oScreen.bCutView && m_oScreen.oCutPlaneDisplay.slab;
-  cut.bShowCutPlane = index == ZR_Panel::MprView3D || (m_oScreen.bCutView && m_oScreen.oCutPlaneDisplay.showCutPlane);
+  // A movie's replay shows the cut as each recorded step had it, not as the view has it now.
+  const bool replay = m_oRun.bMovieRecording && index == ZR_Panel::View3D;
+  cut.bSlabCut = (replay ? cut.bOn : m_oScreen.bCutView) && m_oScreen.oCutPlaneDisplay.slab;
+  if (!replay)
+    cut.bShowCutPlane = index == ZR_Panel::MprView3D || (m_oScreen.bCutView && m_oScreen.oCutPlaneDisplay.showCutPlane);
 
   // The MIP threshold shows as a grey table cut off from the threshold up, for panel 0 only.
   ZR_Lut& lut = m_oShared.GetLut();

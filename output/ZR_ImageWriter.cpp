@@ -18,6 +18,36 @@
 namespace {
 constexpr const char* kModelName = "Lumetra 1.9";
 
+// How the 8-bit grey mode stores samples wider than 8 bits: the window (in the study's units)
+// spread over 0..255, and the rescale that gives the study's units back.
+struct Narrowing {
+  bool bWindowed = false;
+  double dLow = 0;    // the study's value that stored 0 stands for
+  double dWidth = 1;  // the study's values that 0..255 span
+  double Slope() const { return dWidth / 255; }
+};
+
+// A wider grey capture in the 8-bit mode keeps its window: clipping the stored values at 255
+// would keep only the darkest few of a 12-bit study's values.
+Narrowing NarrowingOf(const ZR_Image& image, int32_t mode) {
+  Narrowing n;
+  if (mode != ZR_ImageWriter::kDicomGrey8 || image.m_eFormat == ZR_Image::kRgb24 || image.m_nBitsStored <= 8)
+    return n;
+  const double slope = image.m_bHasRescale ? image.m_dRescaleSlope : 1;
+  const double intercept = image.m_bHasRescale ? image.m_dRescaleIntercept : 0;
+  n.bWindowed = true;
+  if (image.m_dWindowWidth > 0 && std::isfinite(image.m_dWindowWidth) && std::isfinite(image.m_dWindowCentre)) {
+    n.dLow = image.m_dWindowCentre - image.m_dWindowWidth / 2;
+    n.dWidth = image.m_dWindowWidth;
+  } else {
+    // No window: the whole range the samples can take.
+    const int32_t bits = std::min(image.m_nBitsStored, 16);
+    n.dLow = intercept;
+    n.dWidth = std::max(1.0, std::fabs(slope) * ((1 << bits) - 1));
+  }
+  return n;
+}
+
 // The pixels as the file holds them: top row first, R, G, B for colour; grey narrowed to the
 // bytes a sample of the mode has.
 std::vector<uint8_t> FilePixels(const ZR_Image& image, int32_t mode) {
@@ -48,6 +78,9 @@ std::vector<uint8_t> FilePixels(const ZR_Image& image, int32_t mode) {
   const bool wide = mode == ZR_ImageWriter::kDicomGrey16;
   out.resize(w * h * (wide ? 2 : 1));
   const size_t bpp = static_cast<size_t>(image.BytesPerPixel());
+  const Narrowing narrowing = NarrowingOf(image, mode);
+  const double slope = image.m_bHasRescale ? image.m_dRescaleSlope : 1;
+  const double intercept = image.m_bHasRescale ? image.m_dRescaleIntercept : 0;
   for (size_t k = 0; k < w * h; ++k) {
     uint32_t v = 0;
     if (image.m_eFormat == ZR_Image::kRgb24) {
@@ -60,6 +93,10 @@ std::vector<uint8_t> FilePixels(const ZR_Image& image, int32_t mode) {
     if (wide) {
       out[2 * k] = static_cast<uint8_t>(v & 0xFF);
       out[2 * k + 1] = static_cast<uint8_t>(v >> 8);
+    } else if (narrowing.bWindowed) {
+      const double value = v * slope + intercept;
+      const double step = std::round((value - narrowing.dLow) / narrowing.Slope());
+      out[k] = static_cast<uint8_t>(std::clamp(step, 0.0, 255.0));
     } else {
       out[k] = static_cast<uint8_t>(v > 255 ? 255 : v);
     }
@@ -174,10 +211,12 @@ int32_t ZR_ImageWriter::WriteDicomImage(const std::string& sourceFile, const std
       const std::string spacing = DecimalString(image.m_fPixelSpacing);
       out.Add(0x0028, 0x0030, spacing + "\\" + spacing);
     }
-    // Rescaling means something for grey samples only: stored 0 is the smallest value.
-    if (!colour && image.m_bHasRescale) {
-      out.Add(0x0028, 0x1052, DecimalString(image.m_dRescaleIntercept));
-      out.Add(0x0028, 0x1053, DecimalString(image.m_dRescaleSlope));
+    // Rescaling means something for grey samples only: stored 0 is the smallest value, or
+    // for windowed 8-bit samples the window's lower end, 255 its upper end.
+    const Narrowing narrowing = NarrowingOf(image, mode);
+    if (!colour && (image.m_bHasRescale || narrowing.bWindowed)) {
+      out.Add(0x0028, 0x1052, DecimalString(narrowing.bWindowed ? narrowing.dLow : image.m_dRescaleIntercept));
+      out.Add(0x0028, 0x1053, DecimalString(narrowing.bWindowed ? narrowing.Slope() : image.m_dRescaleSlope));
       const std::string modality = Copied(in, 0x0008, 0x0060).AsText();
       out.Add(0x0028, 0x1054, modality == "CT" ? "HU" : "US");
     }

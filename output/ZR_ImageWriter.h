@@ -10,7 +10,8 @@ class ZR_Image;
 
 class ZR_ImageWriter {
  public:
-  // Write modes.
+  // Write modes. A grey capture of more than 8 bits written as 8-bit grey stores its window
+  // spread over 0..255, with the rescale that gives the study's units back inside it.
   enum Mode : int32_t { kBmp = 0, kJpeg = 1, kDicomRgb = 2, kDicomGrey8 = 3, kDicomGrey16 = 4 };
 
   // Which series a written image belongs to and where in it.

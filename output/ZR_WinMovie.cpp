@@ -37,10 +37,12 @@ bool ZR_WinMovie::AddFrame(const uint8_t* pixels, int32_t width, int32_t height,
   return false;
 }
 
-void ZR_WinMovie::Close() {
-  if (!m_bOpened) return;
+bool ZR_WinMovie::Close() {
+  if (!m_bOpened) return false;
   m_bOpened = false;
-  if (!m_oAvi.Close()) m_sLastError = m_oAvi.LastError();
+  if (m_oAvi.Close()) return true;
+  m_sLastError = m_oAvi.LastError();
+  return false;
 }
 
 void ZR_WinMovie::Abandon() {

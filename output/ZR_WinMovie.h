@@ -23,9 +23,9 @@ class ZR_WinMovie : public ZR_Movie {
   bool AddFrame(const uint8_t* pixels, int32_t frame) override;
   // The same for a frame that says its size: one of another size than the movie's is refused.
   bool AddFrame(const uint8_t* pixels, int32_t width, int32_t height, int32_t frame);
-  // Finishes the movie under its name; when that fails nothing is left and LastError() says
-  // why. Without an open movie nothing happens.
-  void Close() override;
+  // Finishes the movie under its name: true when it is there. When that fails nothing is left
+  // and LastError() says why. Without an open movie nothing happens and no movie is made.
+  bool Close() override;
   // Ends the movie without keeping anything of it.
   void Abandon() override;
   void SetOptions(uint32_t compressor, int32_t quality, int32_t frameRate) override;
@@ -33,10 +33,10 @@ class ZR_WinMovie : public ZR_Movie {
   bool IsOpen() const { return m_bOpened; }
   // Why the last Open, AddFrame or Close failed (message lines in the order they arose);
   // cleared by Open.
-  const std::string& LastError() const { return m_sLastError; }
+  std::string LastError() const override { return m_sLastError; }
   // The warning of the movie last opened ("" when none): compressor 0 stores frames
   // uncompressed.
-  const std::string& Warning() const { return m_oAvi.Warning(); }
+  std::string Warning() const override { return m_oAvi.Warning(); }
   const ZR_Avi::FrameHeader& Header() const { return m_oHeader; }
   // The writer underneath, with the options the next movie gets.
   const ZR_Avi& Avi() const { return m_oAvi; }

@@ -1,5 +1,6 @@
 # Runs CMD with ARGS (a ;-list) and fails unless it exits with EXPECT_RC (and, when given,
-# prints EXPECT_OUT / EXPECT_ERR and leaves the non-empty file EXPECT_FILE, made anew).
+# prints EXPECT_OUT / EXPECT_ERR, leaves the non-empty file EXPECT_FILE, made anew, and
+# leaves none of the files EXPECT_ABSENT, a ;-list).
 if(DEFINED EXPECT_FILE)
   file(REMOVE ${EXPECT_FILE})
 endif()
@@ -22,3 +23,8 @@ if(DEFINED EXPECT_FILE)
     message(FATAL_ERROR "${EXPECT_FILE} is empty")
   endif()
 endif()
+foreach(absent IN LISTS EXPECT_ABSENT)
+  if(EXISTS ${absent})
+    message(FATAL_ERROR "${absent} was left behind")
+  endif()
+endforeach()

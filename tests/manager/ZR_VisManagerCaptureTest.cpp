@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "core/ZR_Ids.h"
 #include "core/ZR_Keys.h"
@@ -13,7 +15,9 @@
 #include "dicom/ZR_DcmImages.h"
 #include "dicom/ZR_DicomVolume.h"
 #include "output/ZR_ImageGallery.h"
+#include "output/ZR_ImageWriter.h"
 #include "tests/manager/ZR_LoadingFixture.h"
+#include "tests/support/ZR_ExternalTool.h"
 #include "tests/support/ZR_TestData.h"
 
 namespace fs = std::filesystem;
@@ -93,6 +97,78 @@ TEST_F(Capture, CtrlSWritesTheStudysValuesToTheNextFreeFile) {
   EXPECT_EQ(back.Item(1)->SeriesUID(), second.Item(1)->SeriesUID());
   EXPECT_EQ(second.Item(1)->Attributes().Item(0x0020, 0x0013).Value().AsNumber(), 2);
   EXPECT_TRUE(gui.Messages().empty());
+}
+
+// A number of a dcmdump listing: on the attribute's line, between brackets (text values) or
+// after the value representation (binary ones).
+double Dumped(const std::string& dump, const char* tag) {
+  const size_t at = dump.find(tag);
+  if (at == std::string::npos) return NAN;
+  const std::string line = dump.substr(at, dump.find('\n', at) - at);
+  const size_t open = line.find('['), close = line.find(']');
+  if (open != std::string::npos && close != std::string::npos) return std::stod(line.substr(open + 1, close - open - 1));
+  return std::stod(line.substr(std::strlen(tag) + 4));  // "(gggg,eeee) VR value"
+}
+
+// The study's 12-bit values (100..731) written in 8 bits: the window spread over 0..255, and
+// the rescale that gives the study's units back. Read back through that rescale, each sample
+// inside the window is the 16-bit capture's value of the same view within one 8-bit step;
+// below the window it is 0, above it 255.
+TEST_F(Capture, An8BitCaptureSpreadsTheWindowOverItsValuesAndItsRescaleGivesTheStudysUnitsBack) {
+  LoadCube();
+  constexpr double kWidth = 150, kCentre = 260;
+  shared.GetLut().BuildGreyRamp(static_cast<int32_t>(kWidth), static_cast<int32_t>(kCentre));
+  const fs::path dir = ZR_TestData::ScratchDir("capture-8-bit");
+  const std::string wide = (dir / "v16.dcm").string(), narrow = (dir / "v8.dcm").string();
+  ASSERT_EQ(manager->WriteView(ZR_Panel::Mpr2, ZR_ImageWriter::kDicomGrey16, wide), VR_OK);
+  ASSERT_EQ(manager->WriteView(ZR_Panel::Mpr2, ZR_ImageWriter::kDicomGrey8, narrow), VR_OK);
+  ZR_DcmImages back16, back8;
+  back16.ReadFile(wide);
+  back8.ReadFile(narrow);
+  ZR_DcmElements a16 = back16.Item(1)->Attributes(), a8 = back8.Item(1)->Attributes();
+  const double b16 = a16.Item(0x0028, 0x1052).Value().AsNumber(), m16 = a16.Item(0x0028, 0x1053).Value().AsNumber();
+  double b8 = a8.Item(0x0028, 0x1052).Value().AsNumber(), m8 = a8.Item(0x0028, 0x1053).Value().AsNumber();
+  EXPECT_EQ(a8.Item(0x0028, 0x0100).Value().AsNumber(), 8);
+  EXPECT_EQ(a8.Item(0x0028, 0x0101).Value().AsNumber(), 8);
+  // The window the file names is the view's, in the units its rescale makes.
+  EXPECT_DOUBLE_EQ(a8.Item(0x0028, 0x1050).Value().AsNumber(), kCentre);
+  EXPECT_DOUBLE_EQ(a8.Item(0x0028, 0x1051).Value().AsNumber(), kWidth);
+  if (ZR_ExternalTool::Have("dcmdump")) {
+    // What an independent reader takes the rescale to be.
+    const ZR_ExternalTool::Run dump = ZR_ExternalTool::Execute("dcmdump '" + narrow + "'");
+    ASSERT_EQ(dump.status, 0) << dump.output;
+    b8 = Dumped(dump.output, "(0028,1052)");
+    m8 = Dumped(dump.output, "(0028,1053)");
+    EXPECT_EQ(Dumped(dump.output, "(0028,0101)"), 8) << dump.output;
+  }
+  if (ZR_ExternalTool::Have("dciodvfy")) {
+    EXPECT_EQ(ZR_ExternalTool::ValidatorErrors(narrow), std::vector<std::string>{});
+  }
+  EXPECT_NEAR(b8, kCentre - kWidth / 2, 1e-9);
+  EXPECT_NEAR(m8, kWidth / 255, 1e-9);
+
+  const size_t count = back16.Item(1)->FrameBytes() / 2;
+  ASSERT_EQ(back8.Item(1)->FrameBytes(), count);
+  const auto* s16 = static_cast<const uint16_t*>(back16.Item(1)->PixelAddress());
+  const auto* s8 = static_cast<const uint8_t*>(back8.Item(1)->PixelAddress());
+  int32_t below = 0, inside = 0, above = 0;
+  for (size_t k = 0; k < count; ++k) {
+    const double value = s16[k] * m16 + b16;
+    if (value < kCentre - kWidth / 2) {
+      ++below;
+      EXPECT_EQ(s8[k], 0) << "sample " << k << ", value " << value;
+    } else if (value > kCentre + kWidth / 2) {
+      ++above;
+      EXPECT_EQ(s8[k], 255) << "sample " << k << ", value " << value;
+    } else {
+      ++inside;
+      EXPECT_NEAR(s8[k] * m8 + b8, value, m8) << "sample " << k;
+    }
+  }
+  // The view shows values on all three sides of the window.
+  EXPECT_GT(below, 10);
+  EXPECT_GT(inside, 10);
+  EXPECT_GT(above, 10);
 }
 }  // namespace
 

@@ -9,9 +9,13 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/ZR_Ids.h"
+#include "output/ZR_RadialsSettings.h"
+#include "output/ZR_SaveInfo.h"
+#include "presets/ZR_PresetEditor.h"
 #include "tests/manager/ZR_LoadingFixture.h"
 #include "tests/support/ZR_RecordingMovie.h"
 #include "tests/support/ZR_TestData.h"
@@ -182,6 +186,124 @@ TEST_F(Movie, SavedToTheCaptureFolderEachMovieTakesTheNextNumberWithItsTextBesid
     const std::string text = ZR_TestData::ReadText(dir / (stem + ".txt"));
     EXPECT_EQ(text.rfind("Patient Name: ", 0), 0u) << stem << ": " << text;
   }
+}
+
+// A movie the writer cannot start or finish is not reported as made: the user reads the
+// writer's own reason, and no summary is written beside a movie that is not there. The
+// writer's warning is shown, and that movie is made all the same. Recorded and radial movies
+// alike.
+TEST_F(Movie, TheWritersReasonIsShownAndAMovieNotFinishedIsNotMade) {
+  LoadCube();
+  const std::string failed = "Unable to Initialize AVI stream, Save Failed";
+  const std::string full = "Unable to save the AVI under its name: No space left on device";
+  struct Case {
+    const char* name;
+    bool failOpen, failClose;
+    std::string error, warning;
+    std::string message;  // after "Unable to write the movie NAME" when it starts with ':'
+    bool made;
+  };
+  const Case cases[] = {
+      {"unopened.avi", true, false, "Unable to Open AVI. Disk error while opening the file. (Permission denied)", "",
+       "Unable to Open AVI. Disk error while opening the file. (Permission denied)\n" + failed, false},
+      {"stream.avi", true, false, "A suitable compressor cannot be found. (cvid)\n" + failed, "",
+       "A suitable compressor cannot be found. (cvid)\n" + failed, false},
+      {"unsaid.avi", true, false, "", "", failed, false},
+      {"unfinished.avi", false, true, full, "", ":\n" + full, false},
+      {"uncompressed.avi", false, false, "", "Unable apply the selected Compression.AVI would be saved without any compression",
+       "Unable apply the selected Compression.AVI would be saved without any compression", true},
+  };
+  for (const bool radial : {false, true}) {
+    if (radial) manager->SetRenderMode(ZR_RenderMode::Mip, false);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (radial ? ", radial" : ", recorded"));
+      movie.calls.clear();
+      movie.failOpen = c.failOpen;
+      movie.failClose = c.failClose;
+      movie.error = c.error;
+      movie.warning = c.warning;
+      const std::string name = (dir / c.name).string();
+      const fs::path text = fs::path(name).replace_extension(".txt");
+      gui.Clear();
+      bool made = false;
+      if (radial) {
+        ZR_RadialsSettings settings;
+        settings.nFrames = 2;
+        settings.nOutput = 1;
+        const ZR_SaveInfo request{name, 2};
+        made = manager->RenderRadials(ZR_VisManager::kRadialSaveAll, settings, &request) == VR_OK;
+      } else {
+        manager->ToggleMovie(true, "");
+        Drag({{20, 20}, {40, 20}});
+        manager->ToggleMovie(false, name);
+        made = fs::exists(text);
+      }
+      EXPECT_EQ(made, c.made);
+      if (radial) {
+        EXPECT_FALSE(fs::exists(text));
+      }
+      const std::string expected = c.message[0] == ':' ? "Unable to write the movie " + name + c.message : c.message;
+      EXPECT_EQ(gui.Messages(), std::vector<std::string>{expected});
+      EXPECT_FALSE(manager->IsBusy());
+      fs::remove(text);
+    }
+  }
+}
+
+// Window/level and opacity drags of the 3D view are recorded as the turns are, in the same
+// steps of 15 pixels: the replay, from the table the recording started with, sets the table
+// the user saw after each step.
+TEST_F(Movie, WindowAndOpacityDragsAreRecordedAndReplayedStepByStep) {
+  LoadCube();
+  manager->SetRenderMode(ZR_RenderMode::Grayscale, false);
+  const ZR_PresetEditor& editor = *manager->PresetEditor();
+  struct Case {
+    ZR_Tool3d tool;
+    ZR_Window (ZR_PresetEditor::*window)() const;
+  };
+  for (const Case& c : {Case{ZR_Tool3d::WindowLevel, &ZR_PresetEditor::GreyWindow},
+                        Case{ZR_Tool3d::OpacityWindowLevel, &ZR_PresetEditor::OpacityWindow}}) {
+    SCOPED_TRACE(static_cast<int>(c.tool));
+    manager->Select3dTool(c.tool);
+    const ZR_Window start = (editor.*c.window)();
+    manager->ToggleMovie(true, "");
+    std::vector<ZR_Window> seen;
+    // 10 pixels: too small a step to take; 25 from the press: one step. Then a step of 20.
+    Drag({{20, 20}, {30, 20}, {40, 25}});
+    EXPECT_EQ(manager->MovieEventCount(), 1);
+    seen.push_back((editor.*c.window)());
+    Drag({{40, 40}, {40, 60}});
+    seen.push_back((editor.*c.window)());
+    ASSERT_EQ(manager->MovieEventCount(), 2);
+    EXPECT_NE(seen[0], start);
+    EXPECT_NE(seen[1], seen[0]);
+    std::vector<ZR_Window> replayed;
+    movie.onFrame = [&](int32_t) { replayed.push_back((editor.*c.window)()); };
+    manager->ToggleMovie(false, (dir / "table.avi").string());
+    EXPECT_EQ(replayed, seen);
+    movie.onFrame = nullptr;
+  }
+  manager->Select3dTool(ZR_Tool3d::Rotate);
+}
+
+// Each replayed step shows the cut plane as it was when the step was recorded, whatever the
+// view shows when capture stops.
+TEST_F(Movie, TheReplayShowsTheCutPlaneAsEachStepHadIt) {
+  LoadCube();
+  manager->ToggleMovie(true, "");
+  Drag({{20, 20}, {40, 20}});  // no cut
+  manager->SetCutView(true);
+  ASSERT_TRUE(shared.Cut().bShowCutPlane);
+  Drag({{20, 30}, {40, 30}});  // the cut and its plane shown
+  manager->SetCutView(false);
+  ASSERT_EQ(manager->MovieEventCount(), 2);
+  std::vector<std::pair<bool, bool>> replayed;
+  movie.onFrame = [&](int32_t) { replayed.emplace_back(shared.Cut().bOn, shared.Cut().bShowCutPlane); };
+  manager->ToggleMovie(false, (dir / "cut.avi").string());
+  EXPECT_EQ(replayed, (std::vector<std::pair<bool, bool>>{{false, false}, {true, true}}));
+  // The view's own state comes back.
+  EXPECT_FALSE(shared.Cut().bOn);
+  EXPECT_FALSE(shared.Cut().bShowCutPlane);
 }
 
 TEST(MovieText, TheTextFileBesideAMovieNeverTakesTheMoviesOwnName) {

@@ -374,7 +374,8 @@ TEST(WinMovie, AReadOnlyFolderRefusesTheMovie) {
 }
 
 // When the finished file cannot take its name (here a folder has it, which stops root too),
-// Close reports it and removes the frames written; the folder stays.
+// Close says the movie was not made, with the reason, and removes the frames written; the
+// folder stays. Close says so of a movie it finishes, and of none when nothing is open.
 TEST(WinMovie, AMovieThatCannotTakeItsNameLeavesNothing) {
   const fs::path dir = ZR_TestData::ScratchDir("movie-name-taken");
   fs::create_directories(dir / "clip.avi");
@@ -382,11 +383,16 @@ TEST(WinMovie, AMovieThatCannotTakeItsNameLeavesNothing) {
   ZR_WinMovie movie;
   ASSERT_TRUE(movie.Open((dir / "clip.avi").string(), kWidth, kHeight, 24)) << movie.LastError();
   ASSERT_TRUE(movie.AddFrame(Frame(0).data(), 0));
-  movie.Close();
+  EXPECT_FALSE(movie.Close());
   EXPECT_EQ(movie.LastError().rfind("Unable to save the AVI under its name", 0), 0u) << movie.LastError();
   EXPECT_EQ(Entries(dir), std::vector<std::string>{"clip.avi"});
   EXPECT_TRUE(fs::is_directory(dir / "clip.avi"));
   EXPECT_EQ(ZR_TestData::ReadText(dir / "clip.avi" / "inside.txt"), "kept");
+  EXPECT_FALSE(movie.Close());
+  ASSERT_TRUE(movie.Open((dir / "next.avi").string(), kWidth, kHeight, 24)) << movie.LastError();
+  ASSERT_TRUE(movie.AddFrame(Frame(0).data(), 0));
+  EXPECT_TRUE(movie.Close()) << movie.LastError();
+  EXPECT_TRUE(fs::exists(dir / "next.avi"));
 }
 
 // The writer keeps its options from movie to movie, and the header it describes the frames

@@ -5,7 +5,10 @@ bool ZR_RecordingMovie::Open(const std::string& fileName, int32_t w, int32_t h, 
                   std::to_string(bitsPerPixel));
   width = w;
   height = h;
-  return true;
+  m_sLastError.clear();
+  m_sWarning = warning;
+  if (failOpen) m_sLastError = error;
+  return !failOpen;
 }
 
 bool ZR_RecordingMovie::AddFrame(const uint8_t* pixels, int32_t frame) {
@@ -17,7 +20,11 @@ bool ZR_RecordingMovie::AddFrame(const uint8_t* pixels, int32_t frame) {
   return true;
 }
 
-void ZR_RecordingMovie::Close() { calls.emplace_back("Close"); }
+bool ZR_RecordingMovie::Close() {
+  calls.emplace_back("Close");
+  if (failClose) m_sLastError = error;
+  return !failClose;
+}
 
 void ZR_RecordingMovie::Abandon() { calls.emplace_back("Abandon"); }
 
