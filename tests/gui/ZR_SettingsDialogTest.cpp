@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 
 #include "gui/TVolumePreview.h"
+#include "gui/TZR_NumberEdit.h"
 #include "gui/TZR_VclSettingsDialog.h"
 #include "gui/ZR_BcSettings.h"
 #include "manager/ZR_VisManager.h"
@@ -149,6 +150,27 @@ TEST_F(SettingsDialog, CompressorListNamesUsableEncodersAndStoresTheirCodes) {
     d->findChild<QPushButton*>("Btn_Apply")->click();
   });
   EXPECT_EQ(model->Avi().compressor, AviSettings{}.compressor);
+}
+
+// Every slab width the dialog takes is still there at the next start: the largest one typed,
+// applied and saved is read back from the file.
+TEST_F(SettingsDialog, TheLargestSlabWidthTheDialogTakesSurvivesTheNextStart) {
+  double largest = 0;
+  Open([&](TZR_VclSettingsDialog* d) {
+    d->findChild<QTabWidget*>("Pc_Options")->setCurrentIndex(1);
+    if (!d->findChild<QCheckBox*>("chbox_Slab")->isChecked()) d->findChild<QCheckBox*>("chbox_Slab")->click();
+    auto* width = d->findChild<TZR_NumberEdit*>("Edit_SlabWidth");
+    largest = width->maximum();
+    width->setFocus();
+    width->selectAll();
+    QTest::keyClicks(width, QString::number(largest, 'f', 2));
+    QTest::keyClick(width, Qt::Key_Tab);  // the width is taken when the field is left
+    d->findChild<QPushButton*>("Btn_Apply")->click();
+  });
+  ASSERT_EQ(model->CutPlane().slabWidth, static_cast<float>(largest));
+  ASSERT_TRUE(service->Save());
+  const ZR_Vis3DSettings next(model->Path());
+  EXPECT_EQ(next.CutPlane().slabWidth, static_cast<float>(largest));
 }
 
 TEST_F(SettingsDialog, KeyboardTogglesReachTheDialogAndDisableOptionsStayOff) {
