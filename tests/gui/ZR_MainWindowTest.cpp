@@ -151,6 +151,10 @@ TEST_F(MainWindow, StartsWithTheMprScreenAndTheStartUpEnabling) {
   EXPECT_TRUE(gui.IsControlVisible(ZR_Ctl::SBtn_Wl));
   EXPECT_FALSE(Find<QAction>("Mi_Options")->isEnabled());
   EXPECT_TRUE(gui.IsControlEnabled(ZR_Ctl::btn_Inbox));
+  // The slab mode shown is the one the views start with, before anything refreshes it.
+  ASSERT_EQ(window->Manager()->MprView(window->Manager()->ActiveMprView()).nSlabMode, MprViewInfo::kMip);
+  const auto* slabMode = Find<TZR_RadioGroup>("Rg_SlabMode");
+  EXPECT_EQ(slabMode->Item(slabMode->Index())->text(), "MIP");
   const auto* pages = Find<QTabWidget>("pc_3D");
   for (int page = 1; page < pages->count(); ++page) EXPECT_FALSE(pages->isTabVisible(page));
 
