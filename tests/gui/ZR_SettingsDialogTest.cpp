@@ -20,6 +20,7 @@
 #include "manager/ZR_VisManager.h"
 #include "output/ZR_AviCompressors.h"
 #include "output/ZR_WinMovie.h"
+#include "settings/ZR_SettingsItems.h"
 #include "settings/ZR_Vis3DSettings.h"
 #include "tests/gui/ZR_AppTestFixture.h"
 #include "tests/gui/ZR_GuiTestHelpers.h"
@@ -171,6 +172,34 @@ TEST_F(SettingsDialog, TheLargestSlabWidthTheDialogTakesSurvivesTheNextStart) {
   ASSERT_TRUE(service->Save());
   const ZR_Vis3DSettings next(model->Path());
   EXPECT_EQ(next.CutPlane().slabWidth, static_cast<float>(largest));
+}
+
+// "No compression" (code 0, which the file keeps) is shown as the list's uncompressed entry,
+// not as an empty list, both in a dialog made from the file at start and in the one open now;
+// choosing that entry stores 0 again.
+TEST_F(SettingsDialog, CompressorCodeZeroIsShownAndChosenAsUncompressed) {
+  model->Avi().compressor = 0;
+  ASSERT_TRUE(service->Save());
+  ZR_BcSettings next(model->Path());
+  ASSERT_EQ(next.Model().Avi().compressor, 0u);
+  next.AttachWindow(window.get());
+  const auto* atStart = next.Dialog()->findChild<QComboBox*>("Cbox_Compression");
+  ASSERT_GE(atStart->currentIndex(), 0);
+  EXPECT_EQ(ZR_SettingsItems::CompressorOfItem(next.Dialog()->CompressorCodes(), atStart->currentIndex()), 0u);
+
+  service->RefreshItem(18);
+  QString shown;
+  Open([&](TZR_VclSettingsDialog* d) {
+    auto* box = d->findChild<QComboBox*>("Cbox_Compression");
+    shown = box->currentText();
+    EXPECT_GE(box->currentIndex(), 0);
+    box->setCurrentIndex(0);
+    box->setCurrentIndex(box->findText(shown));
+    d->findChild<QPushButton*>("Btn_Apply")->click();
+  });
+  EXPECT_FALSE(shown.isEmpty());
+  EXPECT_EQ(shown, atStart->currentText());
+  EXPECT_EQ(model->Avi().compressor, 0u);
 }
 
 TEST_F(SettingsDialog, KeyboardTogglesReachTheDialogAndDisableOptionsStayOff) {
