@@ -229,6 +229,10 @@ class Tfrm_Visualization : public QMainWindow {
   // --- Lifecycle ---
   void FormActivate();
   void FormDestroy();
+  // Writes the settings at closing; when that fails the user chooses between trying again
+  // and closing without them (Esc keeps the window).
+  enum class SettingsSave { Saved, CloseAnyway, StayOpen };
+  SettingsSave SaveSettingsAtClose();
 
   // The program's folder and the places of the user's files.
   ZR_AppPaths m_oPaths;

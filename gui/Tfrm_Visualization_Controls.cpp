@@ -311,7 +311,7 @@ void Tfrm_Visualization::BuildMprPanel() {
 
   auto* slabMode = new TZR_RadioGroup("", {"MPVR", "MIP", "MinIP"}, m);
   slabMode->setObjectName("Rg_SlabMode");
-  slabMode->SetIndex(0);
+  slabMode->SetIndex(1);  // MIP: the slab mode every view starts with
   Register(ZR_Ctl::Rg_SlabMode, slabMode);
   m->Place(slabMode, Full(368, 78));
 

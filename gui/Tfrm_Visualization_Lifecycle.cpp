@@ -9,7 +9,9 @@
 #include <QScreen>
 #include <QThread>
 #include <QTimer>
+#include <cerrno>
 #include <cfenv>
+#include <cstring>
 
 #include "core/ZR_Log.h"
 #include "gui/TFileBrowseDialog.h"
@@ -202,17 +204,37 @@ bool Tfrm_Visualization::ConfirmClose() {
   // A load runs inside the event that started it: closing now would pull the window from
   // under it. The close request is simply not taken.
   if (m_bImporting || (m_pManager && m_pManager->IsBusy())) return false;
-  if (m_pSettings && m_pSettings->IsChanged() && m_pAppGui && m_pAppGui->AskYesNo("Save Settings ?")) {
-    if (m_pSettings->Save())
-      m_pSettings->ClearChanged();
-    else
-      ZR_Log::Entry("FormClose(): the settings file could not be written: ", m_oPaths.SettingsFile());
-    QThread::msleep(kSaveSettingsPauseMs);
+  if (m_pSettings && m_pSettings->IsChanged() && m_pAppGui) {
+    const int32_t answer = m_pAppGui->Ask("Save Settings ?", {"Yes", "No", "Cancel"});
+    if (answer != 0 && answer != 1 && !m_bStartupFailed) return false;
+    if (answer == 0) {
+      switch (SaveSettingsAtClose()) {
+        case SettingsSave::Saved: QThread::msleep(kSaveSettingsPauseMs); break;
+        case SettingsSave::CloseAnyway: return true;
+        case SettingsSave::StayOpen: return false;
+      }
+    }
   }
   // A failed start ends the program whatever the answer.
   if (m_bStartupFailed) return true;
   if (!m_pManager) return true;
   return m_pManager->ConfirmExit(true) != 0;
+}
+
+Tfrm_Visualization::SettingsSave Tfrm_Visualization::SaveSettingsAtClose() {
+  // The user asked for the settings to be kept: a failure is theirs to decide on, not only
+  // the log's.
+  while (!m_pSettings->Save()) {
+    const std::string reason = std::strerror(errno);
+    ZR_Log::Entry("FormClose(): the settings file could not be written: ", m_oPaths.SettingsFile() + ": " + reason);
+    const int32_t answer = m_pAppGui->Ask("The settings could not be saved to \"" + m_oPaths.SettingsFile() +
+                                              "\" (" + reason + ").\nRetry, or close without saving them?",
+                                          {"Retry", "Close anyway"});
+    if (answer == 1) return SettingsSave::CloseAnyway;
+    if (answer != 0) return SettingsSave::StayOpen;
+  }
+  m_pSettings->ClearChanged();
+  return SettingsSave::Saved;
 }
 
 void Tfrm_Visualization::FormDestroy() {

@@ -16,7 +16,7 @@
 #include <QToolButton>
 
 #include "core/ZR_Ids.h"
-#include "gui/TContinueCancelDialog.h"
+#include "gui/TQuestionDialog.h"
 #include "gui/ZR_CursorFile.h"
 #include "gui/TZR_RadioGroup.h"
 
@@ -205,11 +205,12 @@ QPoint ZR_BcGui::NextQuestionPosition() {
   return at;
 }
 
-bool ZR_BcGui::AskYesNo(const std::string& question) {
-  TContinueCancelDialog dialog(m_pOwner);
-  dialog.SetQuestion(ToQt(question));
+bool ZR_BcGui::AskYesNo(const std::string& question) { return Ask(question, {"Yes", "No"}) == 0; }
+
+int32_t ZR_BcGui::Ask(const std::string& question, const QStringList& answers) {
+  TQuestionDialog dialog(m_pOwner, ToQt(question), answers);
   dialog.move(NextQuestionPosition());
-  return dialog.exec() == QDialog::Accepted;
+  return dialog.Ask();
 }
 
 void ZR_BcGui::SetMenuChecked(int32_t menu, bool checked) {

@@ -5,6 +5,7 @@
 
 #include <QCursor>
 #include <QPointer>
+#include <QStringList>
 #include <QWidget>
 #include <array>
 #include <vector>
@@ -65,6 +66,9 @@ class ZR_BcGui : public ZR_VisGui {
   void SetMenuChecked(int32_t menu, bool checked) override;
   void EnableMenu(int32_t menu, bool on) override;
 
+  // A question with answers of its own (the first the default): the index of the answer
+  // chosen, -1 when the dialog was closed with Esc. Placed as AskYesNo's.
+  int32_t Ask(const std::string& question, const QStringList& answers);
   // Where the next question dialog goes: (300, 300) first, then (500, 500), alternating
   // across the whole process.
   static QPoint NextQuestionPosition();

@@ -149,9 +149,12 @@ void ZR_VisManager::ResetViewState() {
 void ZR_VisManager::Set3dTool(ZR_Tool3d tool) {
   if (!IsValid(tool)) return;
   if (tool == ZR_Tool3d::Roi) {
-    // An outline needs a volume to be drawn over; the next click starts a new one.
+    // An outline needs a volume to be drawn over. Choosing the tool starts a new one: the old
+    // outline goes now, and with it the region it would remove.
     if (!m_oVolume.bLoaded) return;
+    ClearRoi();
     m_bRoiStartAnew = true;
+    m_pAppGui->EnableControl(ZR_Ctl::Btn_Sculpt, false);
   }
   m_oScreen.nTool3d = tool;
   // The rotate tool's cursor only means something over a volume.

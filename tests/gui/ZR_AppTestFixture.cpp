@@ -12,7 +12,7 @@
 #include <filesystem>
 
 #include "core/ZR_SystemInfo.h"
-#include "gui/TContinueCancelDialog.h"
+#include "gui/TQuestionDialog.h"
 #include "gui/ZR_AppPaths.h"
 #include "tests/gui/ZR_GuiTestHelpers.h"
 #include "tests/support/ZR_TestData.h"
@@ -71,14 +71,32 @@ void ZR_AppTestFixture::Start(const std::vector<std::string>& filesAtStart) {
   Settle();
 }
 
-void ZR_AppTestFixture::Answer(std::vector<bool> answers) {
+void ZR_AppTestFixture::Answer(const std::vector<bool>& answers) {
+  std::vector<QString> texts;
+  for (bool yes : answers) texts.push_back(yes ? "Yes" : "No");
+  AnswerWith(texts);
+}
+
+void ZR_AppTestFixture::AnswerWith(std::vector<QString> answers) {
   if (answers.empty()) return;
-  const bool yes = answers.front();
+  const QString chosen = answers.front();
   answers.erase(answers.begin());
-  WhenDialogAppears<TContinueCancelDialog>([this, yes, answers](TContinueCancelDialog* dialog) {
+  WhenDialogAppears<TQuestionDialog>([this, chosen, answers](TQuestionDialog* dialog) {
     questions.push_back(dialog->findChild<QLabel*>("Lbl_Question")->text());
-    Answer(answers);
-    (yes ? dialog->ContinueButton() : dialog->CancelButton())->click();
+    QStringList offered;
+    QPushButton* button = nullptr;
+    for (int i = 0; i < dialog->AnswerCount(); ++i) {
+      offered.push_back(dialog->AnswerButton(i)->text());
+      if (offered.back() == chosen) button = dialog->AnswerButton(i);
+    }
+    offers.push_back(offered);
+    AnswerWith(answers);
+    if (button) {
+      button->click();
+    } else {
+      ADD_FAILURE() << "no answer \"" << chosen.toStdString() << "\" to \"" << questions.back().toStdString() << "\"";
+      dialog->reject();
+    }
   });
 }
 

@@ -33,7 +33,7 @@
 #include "mpr/MprViewInfo.h"
 #include "dicom/ZR_VolumePreview.h"
 #include "presets/ZR_PresetEditor.h"
-#include "gui/TContinueCancelDialog.h"
+#include "gui/TQuestionDialog.h"
 #include "gui/TFileBrowseDialog.h"
 #include "gui/TVolumePreview.h"
 #include "gui/TZR_NumberEdit.h"
@@ -119,9 +119,9 @@ TEST_F(Application, ImportsARealSeriesShowsBothScreensAndAsksBeforeItExits) {
       intruder.pickerOpened = true;
       picker->reject();
     }));
-    intruder.answers.push_back(WhenDialogAppears<TContinueCancelDialog>([&](TContinueCancelDialog* question) {
+    intruder.answers.push_back(WhenDialogAppears<TQuestionDialog>([&](TQuestionDialog* question) {
       intruder.questionAsked = true;
-      question->CancelButton()->click();
+      question->AnswerButton(question->AnswerCount() - 1)->click();
     }));
     // Through the window system (held back by the modal progress window), then directly.
     const QPoint at = inbox->mapTo(window.get(), inbox->rect().center());

@@ -2,7 +2,7 @@
 // the control of that name, the contract's slots work on the real controls (ids without a
 // control, radio items, scroll bars, menus, panel cursors), the start-up enabling, the
 // layout of the MPR screen, numbers typed under a German locale, the help page, the about
-// dialog, and closing with and without changed settings.
+// dialog, and closing with and without changed settings, a failed save of them included.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -18,6 +18,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <QUrl>
+#include <cerrno>
 #include <clocale>
 #include <cstring>
 #include <filesystem>
@@ -26,6 +27,8 @@
 #include "manager/ZR_VisManager.h"
 #include "dicom/ZR_VolumePreview.h"
 #include "gui/TAboutDialog.h"
+#include "gui/TQuestionDialog.h"
+#include "gui/ZR_BcSettings.h"
 #include "gui/TVolumePreview.h"
 #include "gui/TZR_NumberEdit.h"
 #include "gui/TZR_RadioGroup.h"
@@ -148,6 +151,10 @@ TEST_F(MainWindow, StartsWithTheMprScreenAndTheStartUpEnabling) {
   EXPECT_TRUE(gui.IsControlVisible(ZR_Ctl::SBtn_Wl));
   EXPECT_FALSE(Find<QAction>("Mi_Options")->isEnabled());
   EXPECT_TRUE(gui.IsControlEnabled(ZR_Ctl::btn_Inbox));
+  // The slab mode shown is the one the views start with, before anything refreshes it.
+  ASSERT_EQ(window->Manager()->MprView(window->Manager()->ActiveMprView()).nSlabMode, MprViewInfo::kMip);
+  const auto* slabMode = Find<TZR_RadioGroup>("Rg_SlabMode");
+  EXPECT_EQ(slabMode->Item(slabMode->Index())->text(), "MIP");
   const auto* pages = Find<QTabWidget>("pc_3D");
   for (int page = 1; page < pages->count(); ++page) EXPECT_FALSE(pages->isTabVisible(page));
 
@@ -249,6 +256,65 @@ TEST_F(MainWindow, NumbersAreReadUnderTheUsersLocaleAndFilesAreWrittenWithAPoint
   const std::string written = ZR_TestData::ReadText(file);
   EXPECT_NE(written.find("0.2"), std::string::npos) << written;
   EXPECT_EQ(written.find(','), std::string::npos) << written;
+}
+
+// The closing questions are answered by what they ask: "Save Settings ?" by Yes, No or Cancel
+// (which keeps the window), "Exit Lumetra ?" by Yes or No. Settings that cannot be written
+// (here the settings file's name is taken by a folder) are not closed over in silence: the
+// reason is shown, Retry writes them once the way is clear, "Close anyway" closes without
+// them.
+TEST_F(MainWindow, ClosingAsksYesOrNoAndAFailedSettingsSaveOffersRetryOrCloseAnyway) {
+  Start();
+  const std::filesystem::path file = window->Paths().SettingsFile();
+  std::filesystem::remove_all(file);
+  window->MarkSettingsChanged();
+  std::filesystem::create_directories(file);
+
+  AnswerWith({"Cancel"});
+  window->close();
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_EQ(questions, std::vector<QString>{"Save Settings ?"});
+  EXPECT_EQ(offers, std::vector<QStringList>{QStringList({"Yes", "No", "Cancel"})});
+
+  // Yes; the write fails; the folder goes and Retry writes the file; then the exit question.
+  questions.clear();
+  offers.clear();
+  QString failure;
+  QStringList failureAnswers;
+  WhenDialogAppears<TQuestionDialog>([&](TQuestionDialog* save) {
+    WhenDialogAppears<TQuestionDialog>([&](TQuestionDialog* failed) {
+      failure = failed->findChild<QLabel*>("Lbl_Question")->text();
+      for (int i = 0; i < failed->AnswerCount(); ++i) failureAnswers.push_back(failed->AnswerButton(i)->text());
+      std::filesystem::remove_all(file);
+      Answer({false});
+      failed->AnswerButton(0)->click();
+    });
+    save->AnswerButton(0)->click();
+  });
+  window->close();
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_TRUE(failure.contains(QString::fromStdString(file.string()))) << failure.toStdString();
+  EXPECT_TRUE(failure.contains(std::strerror(EISDIR))) << failure.toStdString();
+  EXPECT_EQ(failureAnswers, QStringList({"Retry", "Close anyway"}));
+  EXPECT_EQ(questions, std::vector<QString>{"Exit Lumetra ?"});
+  EXPECT_EQ(offers, std::vector<QStringList>{QStringList({"Yes", "No"})});
+  EXPECT_TRUE(std::filesystem::is_regular_file(file));
+  EXPECT_FALSE(window->SettingsService()->IsChanged());
+
+  // Failing again: Retry asks again, "Close anyway" closes with no further question.
+  window->MarkSettingsChanged();
+  std::filesystem::remove(file);
+  std::filesystem::create_directories(file);
+  questions.clear();
+  AnswerWith({"Yes", "Retry", "Close anyway"});
+  window->close();
+  EXPECT_FALSE(window->isVisible());
+  ASSERT_EQ(questions.size(), 3u);
+  EXPECT_EQ(questions[0], "Save Settings ?");
+  EXPECT_EQ(questions[1], failure);
+  EXPECT_EQ(questions[2], failure);
+  EXPECT_TRUE(std::filesystem::is_directory(file));
+  std::filesystem::remove_all(file);
 }
 
 TEST_F(MainWindow, HelpOpensOurPageAndAboutNamesTheVersion) {
