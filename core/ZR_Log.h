@@ -17,7 +17,6 @@
 class ZR_Log {
  public:
   static constexpr const char* kFileName = "lmx_log.txt";
-  static constexpr const char* kVersionLine = "v1.9 build 20100628";
 
   static ZR_Log& Instance();
 

@@ -3,6 +3,7 @@
 
 #include "core/ZR_Log.h"
 #include "core/ZR_SystemInfo.h"
+#include "core/ZR_Version.h"
 #include "core/ZR_VisGui.h"
 #include "manager/ZR_VisManager.h"
 
@@ -12,7 +13,7 @@ void ZR_VisManager::OpenLog(const std::string& appDir) {
   ZR_Log& log = ZR_Log::Instance();
   log.Open(m_sAppDir + ZR_Log::kFileName);  // a failed log swallows writes; start-up goes on
   log.Write("Log created on ").Write(ZR_Log::FormatDate(ZR_Log::Now())).Write("\n").EndEntry();
-  ZR_Log::Entry(ZR_Log::kVersionLine);
+  ZR_Log::Entry(ZR_Version::kLogLine);
   if (m_sCaptureDir.empty()) m_sCaptureDir = m_sAppDir + "captured";
 }
 

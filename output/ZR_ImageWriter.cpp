@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/ZR_Result.h"
+#include "core/ZR_Version.h"
 #include "dicom/ZR_DcmError.h"
 #include "dicom/ZR_DcmImage.h"
 #include "dicom/ZR_DcmImages.h"
@@ -18,7 +19,7 @@
 namespace {
 constexpr const char* kSecondaryCapture = "1.2.840.10008.5.1.4.1.1.7";
 constexpr const char* kManufacturer = "Orvane";
-constexpr const char* kModelName = "Lumetra 1.9";
+constexpr const char* kModelName = "Lumetra " LMX_VERSION_NUMBER " " LMX_VERSION_STAGE;
 
 // The pixels as the file holds them: top row first, R, G, B for colour; grey narrowed to the
 // bytes a sample of the mode has.

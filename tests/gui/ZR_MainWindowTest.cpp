@@ -23,6 +23,7 @@
 #include <filesystem>
 
 #include "core/ZR_Ids.h"
+#include "core/ZR_Log.h"
 #include "manager/ZR_VisManager.h"
 #include "dicom/ZR_VolumePreview.h"
 #include "gui/TAboutDialog.h"
@@ -251,7 +252,7 @@ TEST_F(MainWindow, NumbersAreReadUnderTheUsersLocaleAndFilesAreWrittenWithAPoint
   EXPECT_EQ(written.find(','), std::string::npos) << written;
 }
 
-TEST_F(MainWindow, HelpOpensOurPageAndAboutNamesTheVersion) {
+TEST_F(MainWindow, HelpOpensOurPageAndAboutNamesTheVersionTheLogNames) {
   Start();
   UrlCatcher catcher;
   QDesktopServices::setUrlHandler("file", &catcher, "Open");
@@ -270,6 +271,9 @@ TEST_F(MainWindow, HelpOpensOurPageAndAboutNamesTheVersion) {
   });
   Find<QAction>("Mi_About")->trigger();
   EXPECT_EQ(version, "Version 1.9.2 beta Build 20101109");
+  // The log of this run names the same version and build, in its own form.
+  const std::string log = ZR_TestData::ReadText(ZR_Log::Instance().Path());
+  EXPECT_NE(log.find("\nv1.9.2 beta build 20101109\n"), std::string::npos) << log;
 }
 
 #include "ZR_MainWindowTest.moc"
