@@ -104,7 +104,9 @@ class ZR_VisManager : public ZR_VolumeLoader, public ZR_PresetEditorHost, public
 
   // --- Messages ----------------------------------------------------------------------------
   // Shows the message of a result code through the application contract; 0 shows nothing.
-  void ReportResult(int32_t code);
+  // `detail` (what was found, why a file was refused) follows the code's message after an
+  // empty line.
+  void ReportResult(int32_t code, const std::string& detail = {});
 
   // --- Main-window operations ---------------------------------------------------------------
   // Asks "Exit Lumetra ?" when `ask` is set; returns the answer (0 when not asked).

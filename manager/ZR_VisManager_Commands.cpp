@@ -164,7 +164,7 @@ void ZR_VisManager::Command(int32_t id, const void* argument) {
       const auto* request = static_cast<const ZR_SaveInfo*>(argument);
       if (!request) break;
       if (request->sFileName.empty()) {
-        m_pAppGui->ShowMessage("Please give the series a file name.");
+        m_pAppGui->ShowMessage("Please give the series a file name.", ZR_MessageKind::Warning);
         break;
       }
       (void)RenderMprSeries(m_oMpr.nActiveView, kSeriesSave, request);

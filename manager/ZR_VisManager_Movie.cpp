@@ -68,7 +68,7 @@ void ZR_VisManager::ToggleMovie(bool on, const std::string& name) {
     RedrawPanel(ZR_Panel::View3D);
     const bool made = CreateMovie(movie);
     if (made && !text.empty() && m_pVolume && !ZR_StudyInfo::WriteStudyText(m_pVolume->m_sFileName, text))
-      m_pAppGui->ShowMessage("Unable to write " + text);
+      m_pAppGui->ShowMessage("Unable to write " + text, ZR_MessageKind::Error);
   }
   if (!on) m_oMoviePath.Reset();
   m_oPointer.bMovieCapture = on;
@@ -100,7 +100,7 @@ bool ZR_VisManager::CreateMovie(const std::string& name) {
   m_nMovieHeight = height;
   if (!m_pMovie->Open(name, width, height, 24)) {
     m_pMovie->Close();
-    m_pAppGui->ShowMessage("Unable to Initialize AVI stream, Save Failed");
+    m_pAppGui->ShowMessage("Unable to Initialize AVI stream, Save Failed", ZR_MessageKind::Error);
     return false;
   }
   (void)MakePanelCurrent(ZR_Panel::View3D);
@@ -185,7 +185,9 @@ bool ZR_VisManager::CreateMovie(const std::string& name) {
   m_oShared.SetVoiEnabled(voiOn);
   m_pRenderer->Invalidate();
   RedrawPanel(ZR_Panel::View3D);
-  if (!written) m_pAppGui->ShowMessage("Unable to write the movie " + name + ": a frame could not be written.");
+  if (!written)
+    m_pAppGui->ShowMessage("Unable to write the movie " + name + ": a frame could not be written.",
+                           ZR_MessageKind::Error);
   ZR_Log::Entry("CreateMovie(): " + std::to_string(made) + " of " + std::to_string(frames) + " frames, " + name);
   return written && !cancelled;
 }

@@ -124,7 +124,7 @@ int32_t ZR_VisManager::RenderRadials(int32_t kind, const ZR_RadialsSettings& set
         opened = !name.empty() && m_pMovie->Open(name, width, height, 24);
         if (!opened) {
           m_pMovie->Close();
-          m_pAppGui->ShowMessage("Unable to Initialize AVI stream, Save Failed");
+          m_pAppGui->ShowMessage("Unable to Initialize AVI stream, Save Failed", ZR_MessageKind::Error);
           result = VR_WRITE_FAILED;
         }
       }
@@ -168,7 +168,8 @@ int32_t ZR_VisManager::RenderRadials(int32_t kind, const ZR_RadialsSettings& set
             m_pMovie->Abandon();
         }
         if (opened && !written) {
-          m_pAppGui->ShowMessage("Unable to write the movie " + movieName + ": a frame could not be written.");
+          m_pAppGui->ShowMessage("Unable to write the movie " + movieName + ": a frame could not be written.",
+                                 ZR_MessageKind::Error);
           result = VR_WRITE_FAILED;
         }
       } else if (kind == kRadialSaveAll && m_pSeriesWriter && !cancelled) {
@@ -181,7 +182,7 @@ int32_t ZR_VisManager::RenderRadials(int32_t kind, const ZR_RadialsSettings& set
         std::vector<std::string> written;
         std::string error;
         if (!m_pSeriesWriter->WriteSeries(base, mode, &written, &error)) {
-          m_pAppGui->ShowMessage("Unable to write the series " + base + ":\n" + error);
+          m_pAppGui->ShowMessage("Unable to write the series " + base + ":\n" + error, ZR_MessageKind::Error);
           result = VR_WRITE_FAILED;
         }
       }

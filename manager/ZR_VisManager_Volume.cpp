@@ -127,7 +127,8 @@ void ZR_VisManager::WarnNonUniformSpacing(const ZR_DicomVolume& volume) {
   if (volume.m_bNonUniform && volume.m_nFirst <= volume.m_nNonUniformSlice &&
       volume.m_nNonUniformSlice + 2 <= volume.m_nLast)
     m_pAppGui->ShowMessage("WARNING: Spacing non-uniform in Slices [" + std::to_string(volume.m_nNonUniformSlice) +
-                           " - " + std::to_string(volume.m_nNonUniformSlice + 2) + "]");
+                           " - " + std::to_string(volume.m_nNonUniformSlice + 2) + "]",
+                           ZR_MessageKind::Warning);
 }
 
 void ZR_VisManager::RedrawScreenPanels() {
