@@ -15,6 +15,7 @@
 #include "app/ZR_CliRender.h"
 #include "app/ZR_CliSample.h"
 #include "core/ZR_Log.h"
+#include "core/ZR_Version.h"
 
 const std::vector<ZR_CliApp::Command>& ZR_CliApp::Commands() {
   static const std::vector<Command> commands = {
@@ -56,7 +57,7 @@ const std::vector<ZR_CliApp::Command>& ZR_CliApp::Commands() {
 }
 
 void ZR_CliApp::PrintVersion() {
-  std::printf("lumetra-cli %s (%s)\n", LMX_VERSION, ZR_Log::kVersionLine);
+  std::printf("lumetra-cli %s (%s)\n", ZR_Version::kDesignation, ZR_Version::kLogLine);
 }
 
 void ZR_CliApp::PrintHelp() {

@@ -97,7 +97,8 @@ class Tfrm_Visualization : public QMainWindow {
   // --- Actions (Tfrm_Visualization_Commands.cpp) --------------------------------------------
   // "Import DICOM": the picker, then LoadStudy; false when nothing was loaded.
   bool ImportDicom();
-  // Reads `files` as a study (the picker's choice or the command line).
+  // Reads `files` as a study (the picker's choice or the command line); true when it was
+  // loaded and is in view (the study in view stays after a failure or a cancelled preview).
   bool ImportFiles(const std::vector<std::string>& files);
   // Whether an import (read, preview, load) is running: every action that would start or
   // end one waits.

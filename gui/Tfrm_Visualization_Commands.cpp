@@ -358,17 +358,19 @@ bool Tfrm_Visualization::ImportDicom() {
 bool Tfrm_Visualization::ImportFiles(const std::vector<std::string>& files) {
   if (!m_pManager || Busy()) return false;
   m_bImporting = true;
+  const ZR_DicomVolume* before = m_pManager->ShownVolume();
   int32_t count = static_cast<int32_t>(files.size());
   const int32_t result = m_pManager->LoadStudy(files, count);
   m_bImporting = false;
   if (result == VR_OK) m_pAppGui->EnableMenu(ZR_Menu::Options, true);
   UpdateTitle();
-  return result == VR_OK && m_pManager->IsVolumeLoaded();
+  return result == VR_OK && m_pManager->IsVolumeLoaded() && m_pManager->ShownVolume() != before;
 }
 
 void Tfrm_Visualization::UpdateTitle() {
   QString title = "Lumetra";
-  const ZR_DicomVolume* volume = m_pManager ? m_pManager->GetVolume() : nullptr;
+  // The study in view names the window; one offered and not loaded does not.
+  const ZR_DicomVolume* volume = m_pManager ? m_pManager->ShownVolume() : nullptr;
   if (volume && m_pManager->IsVolumeLoaded()) {
     try {
       ZR_DcmImages images;

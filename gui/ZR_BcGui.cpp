@@ -192,8 +192,11 @@ bool ZR_BcGui::IsControlEnabled(int32_t id) {
   return control && !control->testAttribute(Qt::WA_Disabled);
 }
 
-void ZR_BcGui::ShowMessage(const std::string& text) {
-  QMessageBox box(QMessageBox::Information, "Lumetra", ToQt(text), QMessageBox::Ok, m_pOwner);
+void ZR_BcGui::ShowMessage(const std::string& text, ZR_MessageKind kind) {
+  const QMessageBox::Icon icon = kind == ZR_MessageKind::Error     ? QMessageBox::Critical
+                                 : kind == ZR_MessageKind::Warning ? QMessageBox::Warning
+                                                                   : QMessageBox::Information;
+  QMessageBox box(icon, "Lumetra", ToQt(text), QMessageBox::Ok, m_pOwner);
   box.setObjectName("MessageBox");
   box.exec();
 }

@@ -57,7 +57,7 @@ class ZR_BcGui : public ZR_VisGui {
   bool IsControlVisible(int32_t id) override;
   void SetLabelText(int32_t id, const std::string& text) override;
   bool IsControlEnabled(int32_t id) override;
-  void ShowMessage(const std::string& text) override;
+  void ShowMessage(const std::string& text, ZR_MessageKind kind = ZR_MessageKind::Information) override;
   bool AskYesNo(const std::string& question) override;
   void ShowDialog(bool modal) override {}
   void CloseDialog() override {}

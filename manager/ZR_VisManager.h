@@ -104,7 +104,9 @@ class ZR_VisManager : public ZR_VolumeLoader, public ZR_PresetEditorHost, public
 
   // --- Messages ----------------------------------------------------------------------------
   // Shows the message of a result code through the application contract; 0 shows nothing.
-  void ReportResult(int32_t code);
+  // `detail` (what was found, why a file was refused) follows the code's message after an
+  // empty line.
+  void ReportResult(int32_t code, const std::string& detail = {});
 
   // --- Main-window operations ---------------------------------------------------------------
   // Asks "Exit Lumetra ?" when `ask` is set; returns the answer (0 when not asked).
@@ -147,17 +149,23 @@ class ZR_VisManager : public ZR_VolumeLoader, public ZR_PresetEditorHost, public
   // another one runs: progress updates let the window process events, among them a second
   // "Import DICOM".
   //
-  // Reads the first `count` of `files` (at least 10) and opens the subset preview. `count` is
-  // lowered to what half the physical memory holds (and to the 2048 slices of a volume).
-  // 5 for too few files, 4 when they do not form a volume, 3 when memory runs out; the
-  // progress window is closed and no volume is left after every failure.
+  // The study in view stays in view until another one has been chosen and its load begins: a
+  // study read or handed over is only offered (its subset preview opens for it), and an import
+  // that fails or a preview that is cancelled changes nothing of the study in view.
+  //
+  // Reads the first `count` of `files` (at least 10), offers the study and opens its subset
+  // preview. `count` is lowered to what half the physical memory holds (and to the 2048
+  // slices of a volume). 5 for too few files, 4 when they do not form a volume, 3 when memory
+  // runs out; the progress window is closed, the message says what was found or why the files
+  // were refused, and nothing is offered after every failure.
   [[nodiscard]] virtual int32_t LoadStudy(const std::vector<std::string>& files, int32_t& count);
-  // Creates the subset preview for the volume read, hands it to the preview's window and, with
-  // `show`, shows it modally. 4 without a volume; 3 when the thumbnails do not fit.
+  // Creates the subset preview for the study offered, hands it to the preview's window and,
+  // with `show`, shows it modally. 4 without a study offered; 3 when the thumbnails do not fit
+  // (the offer is withdrawn then).
   [[nodiscard]] int32_t StartVolume(bool show);
-  // A volume described by another process replaces the current one. Refused (4, nothing
-  // changed) while it carries no pixels: ReadHandedOverFiles brings them. The subset preview
-  // opens on the volume's slice range when this machine can load it.
+  // A volume described by another process is offered as LoadStudy offers one. Refused (4,
+  // nothing changed) while it carries no pixels: ReadHandedOverFiles brings them. The subset
+  // preview opens on the volume's slice range when this machine can load it.
   [[nodiscard]] virtual int32_t LoadHandedOverVolume(std::unique_ptr<ZR_DicomVolume> volume);
   // The hand-over record as received: checked (a short or inconsistent record is refused with
   // 4), its files read (ReadHandedOverFiles), then LoadHandedOverVolume.
@@ -168,10 +176,21 @@ class ZR_VisManager : public ZR_VolumeLoader, public ZR_PresetEditorHost, public
   // reported, and nothing of the current volume changes.
   [[nodiscard]] int32_t ReadHandedOverFiles(const ZR_DicomVolume& described, ZR_DicomVolume& volume);
   // Assembles the volume's range first..last into the renderers and shows it; null only
-  // unloads. The volume must be the one LoadStudy read (GetVolume()).
+  // unloads. The volume must be the study offered or the one in view (GetVolume()). A range
+  // that cannot be loaded at all (too few slices, not square) is refused before anything is
+  // unloaded; an offered study replaces the one in view once its range passes that check.
   [[nodiscard]] int32_t LoadVolume(ZR_DicomVolume* volume) override;
-  ZR_DicomVolume* GetVolume() const { return m_pVolume.get(); }
-  ZR_VolumePreview* VolumePreview() const { return m_pVolumePreview.get(); }
+  // The offered study's preview was cancelled: the offer is withdrawn, the study in view and
+  // its preview stay. The preview of the study in view being cancelled changes nothing.
+  void PreviewCancelled(ZR_DicomVolume* volume) override;
+  // The study the subset preview is about: the one offered, else the one in view.
+  ZR_DicomVolume* GetVolume() const { return m_pIncomingVolume ? m_pIncomingVolume.get() : m_pVolume.get(); }
+  ZR_VolumePreview* VolumePreview() const {
+    return m_pIncomingPreview ? m_pIncomingPreview.get() : m_pVolumePreview.get();
+  }
+  // The study in view (loaded, or the last one whose load was begun); null before any.
+  ZR_DicomVolume* ShownVolume() const { return m_pVolume.get(); }
+  bool HasOfferedVolume() const { return m_pIncomingVolume != nullptr; }
   ZR_PresetEditor* PresetEditor() const { return m_pPresetEditor.get(); }
   bool IsLoading() const { return m_oLoad.bLoading; }
   // Pointer input is ignored while this holds: a long render or a load runs.
@@ -679,8 +698,9 @@ class ZR_VisManager : public ZR_VolumeLoader, public ZR_PresetEditorHost, public
   [[nodiscard]] int32_t AssembleAndShow(ZR_DicomVolume& volume);
   void WarnNonUniformSpacing(const ZR_DicomVolume& volume);
   void RedrawScreenPanels();
-  // The spacing and the dimensions into the shared state; refuses a range it cannot show.
-  [[nodiscard]] int32_t TakeGeometry(const ZR_DicomVolume& volume);
+  // The spacing and the dimensions into the shared state; LoadVolume checked the range
+  // (CheckRange) before anything was unloaded.
+  void TakeGeometry(const ZR_DicomVolume& volume);
   void ShowLoadProgress();
   void ReadStudyLines(const ZR_DicomVolume& volume);
   void TakeOrientationAndValues(ZR_DicomVolume& volume);
@@ -699,7 +719,15 @@ class ZR_VisManager : public ZR_VolumeLoader, public ZR_PresetEditorHost, public
   void AbortLoad();
   // Releases the loaded volume from the renderers; `forNewLoad` also forgets its buffers.
   void UnloadVolume(bool forNewLoad);
-  void DeletePreview();
+  // The range of `volume` that LoadVolume would assemble, checked before anything is unloaded
+  // (the dimensions are logged); `detail` says what is missing.
+  [[nodiscard]] int32_t CheckRange(const ZR_DicomVolume& volume, std::string& detail);
+  // An offered study whose range passed CheckRange replaces the one in view and is loaded.
+  [[nodiscard]] int32_t LoadOfferedVolume();
+  // Withdraws the offer: the preview's window goes back to the preview of the study in view.
+  // The offer is kept aside (its preview may be the caller) until FreeWithdrawn.
+  void WithdrawOffer();
+  void FreeWithdrawn();
   // The full (false) or the reduced (true) copy becomes the texture renderer's current one.
   void UseCopy(bool reduced);
   // That copy's upload buffer, sized for the current dimensions and mapped for writing;
@@ -745,6 +773,12 @@ class ZR_VisManager : public ZR_VolumeLoader, public ZR_PresetEditorHost, public
   // --- Loaded study ----------------------------------------------------------------------------
   std::unique_ptr<ZR_DicomVolume> m_pVolume;
   std::unique_ptr<ZR_VolumePreview> m_pVolumePreview;
+  // A study read or handed over whose range is being chosen, and its preview.
+  std::unique_ptr<ZR_DicomVolume> m_pIncomingVolume;
+  std::unique_ptr<ZR_VolumePreview> m_pIncomingPreview;
+  // A withdrawn offer, freed once no call of its preview is running.
+  std::unique_ptr<ZR_DicomVolume> m_pWithdrawnVolume;
+  std::unique_ptr<ZR_VolumePreview> m_pWithdrawnPreview;
   std::unique_ptr<ZR_PresetEditor> m_pPresetEditor;
 
   // --- Panels --------------------------------------------------------------------------------

@@ -61,7 +61,8 @@ void ZR_VisManager::Command(int32_t id, const void* argument) {
   MprViewInfo& active = m_oMpr.aViews[m_oMpr.nActiveView];
   switch (id) {
     case ZR_Ctl::Btn_Subset:
-      if (m_pVolumePreview) m_pVolumePreview->Show(true);
+      if (ZR_VolumePreview* preview = VolumePreview()) preview->Show(true);
+      FreeWithdrawn();  // a study offered whose preview was cancelled
       break;
     case ZR_Ctl::chk_ShadedVR:
       SetShading(ByteArgument(argument) != 0, true);
@@ -164,7 +165,7 @@ void ZR_VisManager::Command(int32_t id, const void* argument) {
       const auto* request = static_cast<const ZR_SaveInfo*>(argument);
       if (!request) break;
       if (request->sFileName.empty()) {
-        m_pAppGui->ShowMessage("Please give the series a file name.");
+        m_pAppGui->ShowMessage("Please give the series a file name.", ZR_MessageKind::Warning);
         break;
       }
       (void)RenderMprSeries(m_oMpr.nActiveView, kSeriesSave, request);

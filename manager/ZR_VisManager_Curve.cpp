@@ -510,7 +510,7 @@ int32_t ZR_VisManager::RunSections(bool capture, const ZR_SaveInfo* request) {
     if (result == VR_OK)
       m_pAppGui->ShowMessage("MPR Sections saved.");
     else
-      m_pAppGui->ShowMessage("Unable to write the series " + base + ":\n" + error);
+      m_pAppGui->ShowMessage("Unable to write the series " + base + ":\n" + error, ZR_MessageKind::Error);
   }
   RedrawPanel(ZR_Panel::CurvedMpr);
   RedrawPanel(m_oMpr.nActiveView);

@@ -72,7 +72,7 @@ void ZR_VisManager::ToggleMovie(bool on, const std::string& name) {
     RedrawPanel(ZR_Panel::View3D);
     const bool made = CreateMovie(movie);
     if (made && !text.empty() && m_pVolume && !ZR_StudyInfo::WriteStudyText(m_pVolume->m_sFileName, text))
-      m_pAppGui->ShowMessage("Unable to write " + text);
+      m_pAppGui->ShowMessage("Unable to write " + text, ZR_MessageKind::Error);
   }
   if (!on) m_oMoviePath.Reset();
   m_oPointer.bMovieCapture = on;
@@ -180,7 +180,7 @@ bool ZR_VisManager::CreateMovie(const std::string& name) {
   m_oShared.SetVoiEnabled(voiOn);
   m_pRenderer->Invalidate();
   RedrawPanel(ZR_Panel::View3D);
-  if (!failure.empty()) m_pAppGui->ShowMessage(failure);
+  if (!failure.empty()) m_pAppGui->ShowMessage(failure, ZR_MessageKind::Error);
   ZR_Log::Entry("CreateMovie(): " + std::to_string(made) + " of " + std::to_string(frames) + " frames, " + name +
                 (kept ? "" : ", not kept"));
   return kept;
@@ -192,7 +192,7 @@ bool ZR_VisManager::OpenMovie(const std::string& name, int32_t width, int32_t he
   if (!name.empty() && m_pMovie->Open(name, width, height, 24)) {
     // Said once a movie, before its frames: it is made all the same.
     const std::string warning = m_pMovie->Warning();
-    if (!warning.empty()) m_pAppGui->ShowMessage(warning);
+    if (!warning.empty()) m_pAppGui->ShowMessage(warning, ZR_MessageKind::Warning);
     return true;
   }
   const std::string reason = m_pMovie->LastError();
@@ -202,7 +202,7 @@ bool ZR_VisManager::OpenMovie(const std::string& name, int32_t width, int32_t he
   if (text.size() < failed.size() || text.compare(text.size() - failed.size(), failed.size(), failed) != 0)
     text += "\n" + failed;
   ZR_Log::Entry("OpenMovie(): " + name + ": " + text);
-  m_pAppGui->ShowMessage(text);
+  m_pAppGui->ShowMessage(text, ZR_MessageKind::Error);
   return false;
 }
 

@@ -168,13 +168,13 @@ int32_t ZR_VisManager::RenderRadials(int32_t kind, const ZR_RadialsSettings& set
       if (movie) {
         std::string failure;
         if (opened && !FinishMovie(movieName, written, cancelled, &failure) && !failure.empty()) {
-          m_pAppGui->ShowMessage(failure);
+          m_pAppGui->ShowMessage(failure, ZR_MessageKind::Error);
           result = VR_WRITE_FAILED;
         }
       } else if (series && !cancelled) {
         std::string error;
         if (WriteSeriesReplacing(base, mode, automatic, earlier, "RenderRadials", &error) != VR_OK) {
-          m_pAppGui->ShowMessage("Unable to write the series " + base + ":\n" + error);
+          m_pAppGui->ShowMessage("Unable to write the series " + base + ":\n" + error, ZR_MessageKind::Error);
           result = VR_WRITE_FAILED;
         }
       }

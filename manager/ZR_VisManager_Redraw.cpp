@@ -143,7 +143,8 @@ void ZR_VisManager::DrawOrthoPanel(int32_t index, int32_t axis, bool swap) {
     resident = m_pRenderer->DrawOrthoSlice(axis, index, m_oMpr.oOrthoViews);
     if (!resident && !CaptureRunning())
       m_pAppGui->ShowMessage(
-          "WARNING! Textures not resident in memory.\nIf problem persists, reload a smaller volume subset.");
+          "WARNING! Textures not resident in memory.\nIf problem persists, reload a smaller volume subset.",
+          ZR_MessageKind::Warning);
   }
   m_oTexture3dRenderer.UploadLut();
   UpdateSliceLines(index);

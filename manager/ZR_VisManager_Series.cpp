@@ -197,7 +197,8 @@ int32_t ZR_VisManager::RenderMprSeries(int32_t panel, int32_t action, const ZR_S
     } else {
       result = WriteSeriesReplacing(base, mode, automatic, earlier, "RenderMprSeries", &error);
     }
-    if (result != VR_OK) m_pAppGui->ShowMessage("Unable to write the series " + base + ":\n" + error);
+    if (result != VR_OK)
+      m_pAppGui->ShowMessage("Unable to write the series " + base + ":\n" + error, ZR_MessageKind::Error);
   }
   if (capture) {
     m_pSeriesWriter->ClearImages();

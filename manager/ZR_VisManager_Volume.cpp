@@ -16,6 +16,7 @@
 #include "dicom/ZR_StudyInfo.h"
 #include "dicom/ZR_VolumeAssembler.h"
 #include "dicom/ZR_VolumeBudget.h"
+#include "dicom/ZR_VolumePreview.h"
 #include "presets/ZR_PresetEditor.h"
 #include "settings/ZR_Vis3DSettings.h"
 
@@ -37,14 +38,66 @@ int32_t ZR_VisManager::LoadVolume(ZR_DicomVolume* volume) {
     ZR_Log::Entry("LoadVolume(): refused while a volume is being loaded");
     return VR_LD_INVALID_VOLUME;
   }
-  if (volume && volume != m_pVolume.get()) {
+  const bool offered = volume && volume == m_pIncomingVolume.get();
+  if (volume && !offered && volume != m_pVolume.get()) {
     ZR_Log::Entry("LoadVolume(): refused: not the study that was read");
     return VR_LD_INVALID_VOLUME;
   }
+  if (volume) {
+    // A range that cannot be shown leaves the study in view (or the one offered) as it is.
+    std::string detail;
+    const int32_t checked = CheckRange(*volume, detail);
+    if (checked != VR_OK) {
+      // The preview wrote the refused range into the record: the one loaded is what the
+      // views, the region undo and the writers go by.
+      if (volume == m_pVolume.get() && m_oVolume.bLoaded) {
+        volume->m_nFirst = m_oVolume.nLoadedFirst;
+        volume->m_nLast = m_oVolume.nLoadedLast;
+      }
+      if (!m_oVolume.bLoaded) {
+        EnableNavigation(false);
+        m_pAppGui->EnableControl(ZR_Ctl::pnl_MPR, false);
+      }
+      ReportResult(checked, detail);
+      m_pAppGui->EnableControl(ZR_Ctl::Btn_Subset, true);  // another range can be chosen
+      return checked;
+    }
+  }
   m_oLoad.bLoading = true;
-  const int32_t result = LoadVolumeNow(volume);
+  const int32_t result = offered ? LoadOfferedVolume() : LoadVolumeNow(volume);
   m_oLoad.bLoading = false;
   return result;
+}
+
+int32_t ZR_VisManager::CheckRange(const ZR_DicomVolume& volume, std::string& detail) {
+  const int32_t w = volume.m_nWidth, h = volume.m_nHeight, d = volume.m_nLast - volume.m_nFirst + 1;
+  ZR_Log::Instance().Write("LoadVolume(): Volume Dimensions = ").Write(w).Write(" x ").Write(h).Write(" x ").Write(d).EndEntry();
+  if (d < kMinimumSlices) {
+    detail = "A volume needs at least " + std::to_string(kMinimumSlices) + " slices; the range chosen holds " +
+             std::to_string(std::max(d, 0)) + ".";
+    return VR_LD_TOO_FEW_SLICES;
+  }
+  if (w != h) {
+    detail = "The images are " + std::to_string(w) + " x " + std::to_string(h) + " pixels; a volume needs square ones.";
+    return VR_LD_MATRIX_NOT_SUPPORTED;
+  }
+  if (volume.m_nFirst < 0 || volume.m_nLast >= volume.m_nSliceCount || !volume.HasAllSlices()) {
+    ZR_Log::Entry("LoadVolume(): the slice range lies outside the study's slices");
+    detail = "The range chosen lies outside the study's slices.";
+    return VR_LD_INVALID_VOLUME;
+  }
+  return VR_OK;
+}
+
+int32_t ZR_VisManager::LoadOfferedVolume() {
+  // The study in view gives way: its textures and buffers go first, to make room.
+  EnableNavigation(false);
+  UnloadVolume(true);
+  m_pVolumePreview.reset();
+  m_pVolume.reset();
+  m_pVolumePreview = std::move(m_pIncomingPreview);
+  m_pVolume = std::move(m_pIncomingVolume);
+  return LoadVolumeNow(m_pVolume.get());
 }
 
 int32_t ZR_VisManager::LoadVolumeNow(ZR_DicomVolume* volume) {
@@ -95,13 +148,12 @@ int32_t ZR_VisManager::AssembleAndShow(ZR_DicomVolume& volume) {
   }
   WarnNonUniformSpacing(volume);
   RedrawScreenPanels();
-  int32_t result = TakeGeometry(volume);
-  if (result != VR_OK) return result;
+  TakeGeometry(volume);
   ShowLoadProgress();
   ReadStudyLines(volume);
   TakeOrientationAndValues(volume);
 
-  result = FillVoxels(volume);
+  int32_t result = FillVoxels(volume);
   if (result != VR_OK) return result;
   Progress(4);
   MakeRegionBuffers(volume);
@@ -127,7 +179,8 @@ void ZR_VisManager::WarnNonUniformSpacing(const ZR_DicomVolume& volume) {
   if (volume.m_bNonUniform && volume.m_nFirst <= volume.m_nNonUniformSlice &&
       volume.m_nNonUniformSlice + 2 <= volume.m_nLast)
     m_pAppGui->ShowMessage("WARNING: Spacing non-uniform in Slices [" + std::to_string(volume.m_nNonUniformSlice) +
-                           " - " + std::to_string(volume.m_nNonUniformSlice + 2) + "]");
+                           " - " + std::to_string(volume.m_nNonUniformSlice + 2) + "]",
+                           ZR_MessageKind::Warning);
 }
 
 void ZR_VisManager::RedrawScreenPanels() {
@@ -138,7 +191,7 @@ void ZR_VisManager::RedrawScreenPanels() {
   }
 }
 
-int32_t ZR_VisManager::TakeGeometry(const ZR_DicomVolume& volume) {
+void ZR_VisManager::TakeGeometry(const ZR_DicomVolume& volume) {
   m_oVolume.aPixelSpacing[0] = volume.m_fPixelSpacingX;
   m_oVolume.aPixelSpacing[1] = volume.m_fPixelSpacingY;
   m_oVolume.aPixelSpacing[2] = volume.m_fSliceDistance;
@@ -151,14 +204,6 @@ int32_t ZR_VisManager::TakeGeometry(const ZR_DicomVolume& volume) {
 
   const int32_t w = volume.m_nWidth, h = volume.m_nHeight, d = volume.m_nLast - volume.m_nFirst + 1;
   m_oShared.SetFullDimensions(w, h, std::max(d, 0));
-  ZR_Log::Instance().Write("LoadVolume(): Volume Dimensions = ").Write(w).Write(" x ").Write(h).Write(" x ").Write(d).EndEntry();
-  if (d < kMinimumSlices) return VR_LD_TOO_FEW_SLICES;
-  if (w != h) return VR_LD_MATRIX_NOT_SUPPORTED;
-  if (volume.m_nFirst < 0 || volume.m_nLast >= volume.m_nSliceCount || !volume.HasAllSlices()) {
-    ZR_Log::Entry("LoadVolume(): the slice range lies outside the study's slices");
-    return VR_LD_INVALID_VOLUME;
-  }
-  return VR_OK;
 }
 
 void ZR_VisManager::ShowLoadProgress() {
@@ -385,6 +430,8 @@ void ZR_VisManager::CompleteLoad(ZR_DicomVolume& volume) {
   for (int32_t panel = ZR_Panel::Mpr0; panel <= ZR_Panel::Mpr3; ++panel)
     m_oMpr.aViews[panel].SetSlabDefaults(PhysicalLength());
   m_oVolume.bLoaded = true;
+  m_oVolume.nLoadedFirst = volume.m_nFirst;
+  m_oVolume.nLoadedLast = volume.m_nLast;
   m_oVolume.bJustLoaded = true;
   Progress(kProgressMax);
   if (m_pProgressBar) m_pProgressBar->Close();

@@ -237,15 +237,31 @@ TEST(BcGui, QuestionsAlternateBetweenTwoPlacesAndOfferTheirAnswers) {
   EXPECT_EQ(offered[3], (QStringList{"Yes", "No", "Cancel"}));
 }
 
-TEST(BcGui, MessagesAreModalInformationBoxesWithTheText) {
+// An error that stops an action shows the error icon, a warning the warning icon; only
+// what reports a thing done is an information box.
+TEST(BcGui, MessagesAreModalBoxesWithTheTextAndTheIconOfTheirKind) {
   Window w;
-  QString shown;
-  WhenModalAppears([&](QWidget* modal) {
-    auto* box = qobject_cast<QMessageBox*>(modal);
-    ASSERT_NE(box, nullptr);
-    shown = box->text();
-    box->accept();
-  });
-  w.gui.ShowMessage("ERROR! Failed to load volume (too few slices).");
-  EXPECT_EQ(shown, "ERROR! Failed to load volume (too few slices).");
+  const struct {
+    const char* text;
+    ZR_MessageKind kind;
+    QMessageBox::Icon icon;
+  } cases[] = {
+      {"ERROR! Failed to load volume (too few slices).", ZR_MessageKind::Error, QMessageBox::Critical},
+      {"WARNING! Available physical memory may be insufficient.", ZR_MessageKind::Warning, QMessageBox::Warning},
+      {"MPR Sections saved.", ZR_MessageKind::Information, QMessageBox::Information},
+  };
+  for (const auto& c : cases) {
+    QString shown;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    WhenModalAppears([&](QWidget* modal) {
+      auto* box = qobject_cast<QMessageBox*>(modal);
+      ASSERT_NE(box, nullptr);
+      shown = box->text();
+      icon = box->icon();
+      box->accept();
+    });
+    w.gui.ShowMessage(c.text, c.kind);
+    EXPECT_EQ(shown, c.text);
+    EXPECT_EQ(icon, c.icon) << c.text;
+  }
 }

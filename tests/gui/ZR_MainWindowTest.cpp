@@ -24,6 +24,7 @@
 #include <filesystem>
 
 #include "core/ZR_Ids.h"
+#include "core/ZR_Log.h"
 #include "manager/ZR_VisManager.h"
 #include "dicom/ZR_VolumePreview.h"
 #include "gui/TAboutDialog.h"
@@ -317,7 +318,7 @@ TEST_F(MainWindow, ClosingAsksYesOrNoAndAFailedSettingsSaveOffersRetryOrCloseAny
   std::filesystem::remove_all(file);
 }
 
-TEST_F(MainWindow, HelpOpensOurPageAndAboutNamesTheVersion) {
+TEST_F(MainWindow, HelpOpensOurPageAndAboutNamesTheVersionTheLogNames) {
   Start();
   UrlCatcher catcher;
   QDesktopServices::setUrlHandler("file", &catcher, "Open");
@@ -336,6 +337,9 @@ TEST_F(MainWindow, HelpOpensOurPageAndAboutNamesTheVersion) {
   });
   Find<QAction>("Mi_About")->trigger();
   EXPECT_EQ(version, "Version 1.9.2 beta Build 20101109");
+  // The log of this run names the same version and build, in its own form.
+  const std::string log = ZR_TestData::ReadText(ZR_Log::Instance().Path());
+  EXPECT_NE(log.find("\nv1.9.2 beta build 20101109\n"), std::string::npos) << log;
 }
 
 #include "ZR_MainWindowTest.moc"
