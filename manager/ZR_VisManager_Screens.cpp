@@ -62,7 +62,9 @@ bool ZR_VisManager::Show3DScreenNow() {
 }
 
 bool ZR_VisManager::ShowMprScreenNow() {
-  m_oShared.SaveViewState(m_oScreen.oCutPlaneDisplay);
+  // The 3D view's state is kept when it is left; pressing "MPR" again on the MPR screen
+  // would save the MPR screen's own 3D view over it.
+  if (!m_oScreen.IsMpr()) m_oShared.SaveViewState(m_oScreen.oCutPlaneDisplay);
   // No panel is drawn while the screen changes under it.
   m_oRun.bDrawing = true;
   // The threshold and the radial series only act on the 3D screen's MIP.
