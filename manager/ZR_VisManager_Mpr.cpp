@@ -129,6 +129,8 @@ void ZR_VisManager::ShowStandardOrientation(int32_t code) {
     MprViewInfo& view = m_oMpr.aViews[m_oMpr.nActiveView];
     view.Reset();
     (void)ZR_StandardOrientations::PlaneOrientation(code, view.Orientation());
+    // The measurements were taken on the plane the view left.
+    view.MarkMoved();
     RedrawViews(false);
     RedrawPanel(ZR_Panel::MprView3D);
     return;
