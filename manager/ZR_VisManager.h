@@ -599,8 +599,10 @@ class ZR_VisManager : public ZR_VolumeLoader, public ZR_PresetEditorHost, public
   // A drag in an orthogonal pane (dx, dy: pointer motion, y downwards): the grabbed face, or
   // the VOI tool's move or resize.
   void DragVoiInPane(int32_t panel, int32_t dx, int32_t dy);
-  // A drag with a VOI tool in the 3D view.
-  bool DragVoi(ZR_Tool3d tool, int32_t dx, bool left, bool middle, bool right);
+  // A drag with a VOI tool in the 3D view: the box follows the pointer as the view shows it.
+  bool DragVoi(ZR_Tool3d tool, int32_t dx, int32_t dy, bool left, bool middle, bool right);
+  // How panel 0 shows the volume's axes now (rotation, zoom, flips).
+  ZR_VoiOutline::ViewAxes VoiViewAxes() const;
   void DragCutPlane(int32_t panel, int32_t lastX, int32_t lastY, int32_t x, int32_t y, bool left);
   // After the slice of an orthogonal pane: the VOI outline, and where its edges are.
   void DrawVoiOutline(int32_t panel);

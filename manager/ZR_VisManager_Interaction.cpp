@@ -276,7 +276,7 @@ void ZR_VisManager::Drag3D(int32_t panel, int32_t lastX, int32_t lastY, int32_t 
       break;
     case ZR_Tool3d::VoiPosition:
     case ZR_Tool3d::VoiSize:
-      if (!DragVoi(tool, dx, left, middle, right)) break;
+      if (!DragVoi(tool, dx, dy, left, middle, right)) break;
       m_pRenderer->Invalidate();
       RedrawPanel(ZR_Panel::View3D);
       RedrawViews(true);
