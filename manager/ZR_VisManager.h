@@ -301,6 +301,13 @@ class ZR_VisManager : public ZR_VolumeLoader, public ZR_PresetEditorHost, public
   float MprExtent() const;
   float PhysicalLength() const;
 
+  // --- Quick windows (ZR_VisManager_Presets.cpp) -----------------------------------------------
+  // A window of ZR_QuickWindows for the MPR views, which become grey if they were coloured;
+  // false (nothing changed) when it does not apply to the study: the fixed Hounsfield windows
+  // to a study that is not CT, the file window to files that suggest none.
+  bool ApplyQuickWindow(int32_t which);
+  bool QuickWindowAvailable(int32_t which) const;
+
   // --- Movies (ZR_VisManager_Movie.cpp) -------------------------------------------------------
   // Movie capture on: the view's state is kept and large enough drags are recorded. Off: with
   // a name (or saving to the folder) the drags are replayed into the movie writer, one frame
@@ -701,6 +708,8 @@ class ZR_VisManager : public ZR_VolumeLoader, public ZR_PresetEditorHost, public
   // --- Screens and modes (ZR_VisManager_Screens.cpp) ----------------------------------------------
   bool Show3DScreenNow();
   bool ShowMprScreenNow();
+  // The grey window shown and that of the other screen change places.
+  void TradeGreyWindows();
   void SetRenderModeNow(ZR_RenderMode mode, bool mprOnly);
   void ApplyRenderMode(ZR_RenderMode mode, int32_t panel);
   // The renderer's view window and rotation, the cut plane and the VOI back to their defaults.
