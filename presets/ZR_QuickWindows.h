@@ -1,8 +1,8 @@
 #pragma once
 // The windows a reader picks in one step instead of dragging: the usual CT windows in
 // Hounsfield units, the window the study's files suggest and the study's full value range.
-// They are numbered as the MPR views' menu lists them; keys 1 to 6 pick the first six of a
-// CT study and the first two of any other.
+// They are numbered as the MPR views' menu lists them; keys 1 to 6 pick the fixed windows of a
+// CT study, and for any other study 1 the files' window and 2 the full range.
 
 #include <cstdint>
 #include <string_view>

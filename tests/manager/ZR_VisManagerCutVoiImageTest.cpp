@@ -181,6 +181,7 @@ TEST_F(CutVoiImages, CutawayCorrelationCutsTheMprScreens3dView) {
   // The 3D view's own cut is left as it was.
   EXPECT_FALSE(shared.Cut().bOn);
 }
+
 // The VOI position tool in the 3D view carries the box with the pointer along the axis its
 // button picks (left x, middle y, right z): on the screen the box moves by the pointer's motion
 // along that axis's direction, whatever the rotation and the zoom. Measured on the picture:
@@ -262,5 +263,4 @@ TEST_F(CutVoiImages, TheVoiBoxFollowsThePointerInTheViewsScaleAndDirection) {
     }
   }
 }
-
 }  // namespace
