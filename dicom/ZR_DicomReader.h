@@ -49,6 +49,9 @@ class ZR_DicomReader {
     std::string file;
     ZR_DicomImageAttributes attributes;
     double slope = 1.0, intercept = 0.0;
+    // The first Window Center / Width (0028,1050 / 1051) in the study's units; a width of 0
+    // means the file suggests no window.
+    double windowCentre = 0.0, windowWidth = 0.0;
     int32_t pixelRepresentation = 0;
     bool notCt = false;
     int32_t minimum = 0, maximum = 0;  // of the file's values (after any rescale conversion)

@@ -201,6 +201,10 @@ void Tfrm_Visualization::ConnectControls() {
   connect(m_pMprPopup, &QMenu::aboutToShow, this, [this] {
     if (m_pManager) m_pManager->MprPopupCommand(ZR_Menu::PopupOpening);
   });
+  for (int32_t id = ZR_Menu::Mi_QuickWindow0; id <= ZR_Menu::Mi_QuickWindowLast; ++id)
+    connect(m_apMenus[static_cast<size_t>(id)].data(), &QAction::triggered, this, [this, id] {
+      if (m_pManager && !Busy()) m_pManager->MprPopupCommand(id);
+    });
   for (int32_t id : {ZR_Menu::Mi_LockActiveView, ZR_Menu::Mi_MprRot3D, ZR_Menu::Mi_MprRotH, ZR_Menu::Mi_MprRotV})
     connect(m_apMenus[static_cast<size_t>(id)].data(), &QAction::triggered, this, [this, id] {
       if (m_pManager) m_pManager->MprPopupCommand(id);

@@ -18,6 +18,7 @@
 #include "gui/TZR_ScaledPanel.h"
 #include "gui/Tfrm_Visualization.h"
 #include "gui/ZR_BcAppGui.h"
+#include "presets/ZR_QuickWindows.h"
 
 namespace {
 // Design sizes of the control panels: both are drawn for a quarter of the design width; the
@@ -376,6 +377,14 @@ void Tfrm_Visualization::BuildMenus() {
   MenuItem(m_pMprPopup, "Mi_MprRot3D", "Rotate 3D", ZR_Menu::Mi_MprRot3D);
   MenuItem(m_pMprPopup, "Mi_MprRotH", "Rotate Horizontal", ZR_Menu::Mi_MprRotH);
   MenuItem(m_pMprPopup, "Mi_MprRotV", "Rotate Vertical", ZR_Menu::Mi_MprRotV);
+  m_pMprPopup->addSeparator();
+  // The quick windows; the engine enables those that fit the study when the menu opens.
+  for (int32_t k = 0; k < ZR_QuickWindows::kCount; ++k) {
+    const ZR_QuickWindows::Window window = ZR_QuickWindows::Get(k);
+    QString text = QString::fromUtf8(window.name.data(), static_cast<qsizetype>(window.name.size()));
+    if (k < ZR_QuickWindows::kCtCount) text += QString(" (W %1, L %2)").arg(window.width).arg(window.level);
+    MenuItem(m_pMprPopup, QString("Mi_QuickWindow%1").arg(k).toUtf8().constData(), text, ZR_Menu::Mi_QuickWindow0 + k);
+  }
   m_pMprPopup->addSeparator();
   MenuItem(m_pMprPopup, "Mi_MPR_Slice", "MPR Slice", ZR_Menu::Mi_MPR_Slice);
   MenuItem(m_pMprPopup, "Mi_MultiMPRSeries", "Multi-MPR Series", ZR_Menu::Mi_MultiMPRSeries);

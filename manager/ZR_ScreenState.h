@@ -42,6 +42,10 @@ struct ZR_ScreenState {
   ZR_VoiOutline::Edges aVoiEdges[3];
   bool bMipThreshold = false;
   int32_t nMipThresholdIndex = 0;
+  // The grey window (width, level) of the screen not shown: the MPR views keep theirs (at
+  // first the files' window) and the 3D view its own; a switch trades them.
+  int32_t aOtherWindow[2] = {0, 0};
+  bool bHasOtherWindow = false;
 
   bool IsMpr() const { return nScreen == ZR_Screen::Mpr; }
   bool Is3d() const { return nScreen == ZR_Screen::View3d; }

@@ -320,6 +320,13 @@ class ZR_VisManager : public ZR_VolumeLoader, public ZR_PresetEditorHost, public
   float MprExtent() const;
   float PhysicalLength() const;
 
+  // --- Quick windows (ZR_VisManager_Presets.cpp) -----------------------------------------------
+  // A window of ZR_QuickWindows for the MPR views, which become grey if they were coloured;
+  // false (nothing changed) when it does not apply to the study: the fixed Hounsfield windows
+  // to a study that is not CT, the file window to files that suggest none.
+  bool ApplyQuickWindow(int32_t which);
+  bool QuickWindowAvailable(int32_t which) const;
+
   // --- Movies (ZR_VisManager_Movie.cpp) -------------------------------------------------------
   // Movie capture on: the view's state is kept and large enough drags are recorded. Off: with
   // a name (or saving to the folder) the drags are replayed into the movie writer, one frame
@@ -630,8 +637,10 @@ class ZR_VisManager : public ZR_VolumeLoader, public ZR_PresetEditorHost, public
   // A drag in an orthogonal pane (dx, dy: pointer motion, y downwards): the grabbed face, or
   // the VOI tool's move or resize.
   void DragVoiInPane(int32_t panel, int32_t dx, int32_t dy);
-  // A drag with a VOI tool in the 3D view.
-  bool DragVoi(ZR_Tool3d tool, int32_t dx, bool left, bool middle, bool right);
+  // A drag with a VOI tool in the 3D view: the box follows the pointer as the view shows it.
+  bool DragVoi(ZR_Tool3d tool, int32_t dx, int32_t dy, bool left, bool middle, bool right);
+  // How panel 0 shows the volume's axes now (rotation, zoom, flips).
+  ZR_VoiOutline::ViewAxes VoiViewAxes() const;
   void DragCutPlane(int32_t panel, int32_t lastX, int32_t lastY, int32_t x, int32_t y, bool left);
   // After the slice of an orthogonal pane: the VOI outline, and where its edges are.
   void DrawVoiOutline(int32_t panel);
@@ -739,6 +748,8 @@ class ZR_VisManager : public ZR_VolumeLoader, public ZR_PresetEditorHost, public
   // --- Screens and modes (ZR_VisManager_Screens.cpp) ----------------------------------------------
   bool Show3DScreenNow();
   bool ShowMprScreenNow();
+  // The grey window shown and that of the other screen change places.
+  void TradeGreyWindows();
   void SetRenderModeNow(ZR_RenderMode mode, bool mprOnly);
   void ApplyRenderMode(ZR_RenderMode mode, int32_t panel);
   // The renderer's view window and rotation, the cut plane and the VOI back to their defaults.

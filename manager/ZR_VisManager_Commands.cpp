@@ -200,6 +200,8 @@ void ZR_VisManager::MprPopupCommand(int32_t id) {
         m_pAppGui->SetMenuChecked(ZR_Menu::Mi_MIP, view.nSlabMode == MprViewInfo::kMip);
         m_pAppGui->SetMenuChecked(ZR_Menu::Mi_MinIP, view.nSlabMode == MprViewInfo::kMinIp);
       }
+      for (int32_t menu = ZR_Menu::Mi_QuickWindow0; menu <= ZR_Menu::Mi_QuickWindowLast; ++menu)
+        m_pAppGui->EnableMenu(menu, QuickWindowAvailable(menu - ZR_Menu::Mi_QuickWindow0));
       break;
     }
     case ZR_Menu::Mi_LockActiveView:
@@ -218,6 +220,8 @@ void ZR_VisManager::MprPopupCommand(int32_t id) {
       SetMprTool(ZR_MprTool::RotateVertical);
       break;
     default:
+      if (id >= ZR_Menu::Mi_QuickWindow0 && id <= ZR_Menu::Mi_QuickWindowLast)
+        (void)ApplyQuickWindow(id - ZR_Menu::Mi_QuickWindow0);
       break;
   }
 }

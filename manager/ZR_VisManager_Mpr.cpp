@@ -131,6 +131,7 @@ void ZR_VisManager::ShowStandardOrientation(int32_t code) {
     MprViewInfo& view = m_oMpr.aViews[m_oMpr.nActiveView];
     std::fill_n(view.Position(), 3, 0.0f);
     (void)ZR_StandardOrientations::PlaneOrientation(code, view.Orientation());
+    // The measurements were taken on the plane the view left.
     view.MarkMoved();
     RedrawViews(false);
     RedrawPanel(ZR_Panel::MprView3D);

@@ -23,9 +23,18 @@ void ZR_VisManager::SetRenderMode(ZR_RenderMode mode, bool mprOnly) {
   if (!m_oLoad.bLoading) SetRenderModeNow(mode, mprOnly);
 }
 
+void ZR_VisManager::TradeGreyWindows() {
+  if (!m_pPresetEditor || !m_oScreen.bHasOtherWindow) return;
+  const ZR_Window shown = m_pPresetEditor->GreyWindow();
+  m_pPresetEditor->SetGreyWindow(m_oScreen.aOtherWindow[0], m_oScreen.aOtherWindow[1]);
+  m_oScreen.aOtherWindow[0] = shown.nWidth;
+  m_oScreen.aOtherWindow[1] = shown.nLevel;
+}
+
 bool ZR_VisManager::Show3DScreenNow() {
   if (!m_oVolume.bLoaded) return true;
   const bool fromMpr = m_oScreen.IsMpr();
+  if (fromMpr) TradeGreyWindows();
   if (fromMpr) {
     if (m_oMpr.bResetOn3D) {
       m_oMpr.bResetOn3D = false;
@@ -62,7 +71,12 @@ bool ZR_VisManager::Show3DScreenNow() {
 }
 
 bool ZR_VisManager::ShowMprScreenNow() {
-  m_oShared.SaveViewState(m_oScreen.oCutPlaneDisplay);
+  // The 3D view's state is kept when it is left; pressing "MPR" again on the MPR screen
+  // would save the MPR screen's own 3D view over it.
+  if (!m_oScreen.IsMpr()) {
+    m_oShared.SaveViewState(m_oScreen.oCutPlaneDisplay);
+    TradeGreyWindows();
+  }
   // No panel is drawn while the screen changes under it.
   m_oRun.bDrawing = true;
   // The threshold and the radial series only act on the 3D screen's MIP.

@@ -2,6 +2,7 @@
 // mapped upload buffers (the volume exists once in main memory besides the raw slices), the
 // histogram, the reduced copy, the region buffers, the transfer function, the upload and
 // the first picture. Every allocation failure ends in VR_NO_MEMORY with nothing loaded.
+#include <cmath>
 #include <algorithm>
 #include <charconv>
 #include <cstring>
@@ -270,6 +271,17 @@ void ZR_VisManager::PrepareTransferFunction(const ZR_DicomVolume& volume) {
                                          volume.m_nNotCt);
     m_pPresetEditor->ResetBands();
     m_pPresetEditor->ResetWindows();
+    // The MPR views open on the window the files suggest, as their reader chose it; the 3D
+    // view on the study's range.
+    const ZR_Window range = m_pPresetEditor->GreyWindow();
+    ZR_Window mpr = range;
+    if (volume.m_fWindowWidth >= 1)
+      mpr = {static_cast<int32_t>(std::lround(volume.m_fWindowWidth)), static_cast<int32_t>(std::lround(volume.m_fWindowCentre))};
+    const ZR_Window shown = m_oScreen.IsMpr() ? mpr : range, other = m_oScreen.IsMpr() ? range : mpr;
+    m_pPresetEditor->SetGreyWindow(shown.nWidth, shown.nLevel);
+    m_oScreen.aOtherWindow[0] = other.nWidth;
+    m_oScreen.aOtherWindow[1] = other.nLevel;
+    m_oScreen.bHasOtherWindow = true;
   }
   m_oShared.SelectLutTable(m_oScreen.IsColour());
   SetDialogRanges(volume);

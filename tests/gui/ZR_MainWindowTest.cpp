@@ -56,7 +56,9 @@ const char* const kControls[ZR_Ctl::kAppControlCount] = {
     "SBtn_SsdMovie", "SBtn_SsdSnap"};
 const char* const kMenus[ZR_Menu::kAppMenuCount] = {
     "", "Mi_Options", "", "Mi_MPR_Slice", "Mi_MultiMPRSeries", "Mi_MPR_Slab", "Mi_MPVR", "Mi_MIP", "Mi_MinIP",
-    "Mi_PreviewMPRSeries", "Mi_LockActiveView", "Mi_MprWL", "Mi_MprRot3D", "Mi_MprRotH", "Mi_MprRotV"};
+    "Mi_PreviewMPRSeries", "Mi_LockActiveView", "Mi_MprWL", "Mi_MprRot3D", "Mi_MprRotH", "Mi_MprRotV",
+    "Mi_QuickWindow0", "Mi_QuickWindow1", "Mi_QuickWindow2", "Mi_QuickWindow3", "Mi_QuickWindow4",
+    "Mi_QuickWindow5", "Mi_QuickWindow6", "Mi_QuickWindow7"};
 
 // Receives the help page instead of the desktop.
 class UrlCatcher : public QObject {
