@@ -390,6 +390,8 @@ void ZR_VisManager::CompleteLoad(ZR_DicomVolume& volume) {
   if (m_pProgressBar) m_pProgressBar->Close();
   m_oShared.ResetWindow(*m_pRenderer);
   m_oShared.ResetRotation(*m_pRenderer, true);
+  // The box's display lists are made for this study's extents ("Show Bounding Box").
+  if (MakePanelCurrent(ZR_Panel::View3D)) m_pRenderer->BuildBoundingBox();
   m_pAppGui->EnableControl(ZR_Ctl::ts_Volume, true);
   m_oMpr.bResetOn3D = true;
   if (m_oScreen.Is3d()) {
