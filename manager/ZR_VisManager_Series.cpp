@@ -115,7 +115,7 @@ void ZR_VisManager::DrawSlabPanel(int32_t index, bool swap) {
   DrawSlab(index, 0, m_oMpr.aViews[index].fSlabExtent, index == m_oMpr.nActiveView && swap);
   DrawCrosshairs(index);
   DrawAnnotations(index);
-  if (ShowStudyDetails() && m_oAdapter.bLargeViewport) DrawStudyDetails(index);
+  DrawStudyDetails(index);
   if (swap) (void)surface->SwapBuffers();
   m_oRun.bDrawing = false;
 }
