@@ -498,6 +498,10 @@ class ZR_VisManager : public ZR_VolumeLoader, public ZR_PresetEditorHost, public
   ZR_SoftwareRenderer& SoftwareRenderer() { return m_oSoftwareRenderer; }
   ZR_VolumeRenderer* CurrentRenderer() const { return m_pRenderer; }
   OpenGlText& Text() { return m_oText; }
+  // The texts over a panel as DrawStudyDetails draws them, laid out for its size: the study
+  // details when they are shown; on an MPR view also the patient letters at its edges and its
+  // slice position.
+  std::vector<ZR_PlacedText> OverlayTexts(int32_t index) const;
 
   // --- Topic state ---------------------------------------------------------------------------------
   // Read access for the window and tests.
@@ -685,6 +689,7 @@ class ZR_VisManager : public ZR_VolumeLoader, public ZR_PresetEditorHost, public
   void ResetCurves();
   // The panorama or the sections of the active view's curve into the current viewport.
   void DrawCurvePicture();
+  // The panel's overlay texts (OverlayTexts).
   void DrawStudyDetails(int32_t index);
   // The panel's surface made current with the viewport over the whole panel; null when the
   // panel has no surface or it cannot be made current.

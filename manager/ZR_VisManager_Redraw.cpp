@@ -150,7 +150,8 @@ void ZR_VisManager::DrawOrthoPanel(int32_t index, int32_t axis, bool swap) {
   UpdateSliceLines(index);
   DrawVoiOutline(index);
   if (swap) {
-    m_oText.DrawViewLabels(axis, m_oVolume.nLabels, m_oVolume.aLabelIndices);
+    m_oText.DrawViewLabels(axis, m_oVolume.nLabels, m_oVolume.aLabelIndices, m_pViewports->Width(index),
+                           m_pViewports->Height(index));
     (void)surface->SwapBuffers();
   }
   SelectQuality(m_oScreen.nStillQuality, false);
@@ -183,7 +184,7 @@ void ZR_VisManager::DrawMprPanel(int32_t index, bool swap) {
   DrawCurve(index);
   DrawCrosshairs(index);
   DrawAnnotations(index);
-  if (ShowStudyDetails() && m_oAdapter.bLargeViewport) DrawStudyDetails(index);
+  DrawStudyDetails(index);
   if (swap) (void)surface->SwapBuffers();
   m_oRun.bDrawing = false;
 }

@@ -109,7 +109,7 @@ void ZR_VisManager::DrawSlabPanel(int32_t index, bool swap) {
   DrawCurve(index);
   DrawCrosshairs(index);
   DrawAnnotations(index);
-  if (ShowStudyDetails() && m_oAdapter.bLargeViewport) DrawStudyDetails(index);
+  DrawStudyDetails(index);
   if (swap) (void)surface->SwapBuffers();
   m_oRun.bDrawing = false;
 }

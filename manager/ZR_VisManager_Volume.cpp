@@ -236,8 +236,9 @@ void ZR_VisManager::TakeOrientationAndValues(ZR_DicomVolume& volume) {
   std::copy(volume.m_afRowDirection.begin(), volume.m_afRowDirection.end(), row);
   std::copy(volume.m_afColumnDirection.begin(), volume.m_afColumnDirection.end(), column);
   volume.m_bOrientationFlag = m_oShared.ComputeOrientation(row, column, volume.m_afSliceDirection.data(), m_oVolume.aAxisSign);
-  const int32_t labels = m_pSettingsModel ? m_pSettingsModel->Display().labelMode : DisplaySettings{}.labelMode;
-  m_oVolume.nLabels = volume.m_bOrientationFlag ? labels : 2;
+  // A stack tilted off the axes (the flag false) is shown along its nearest axes, which its
+  // titles and letters name: a reader still needs them.
+  m_oVolume.nLabels = m_pSettingsModel ? m_pSettingsModel->Display().labelMode : DisplaySettings{}.labelMode;
   volume.m_anAxisTable = {1, 0, 3, 2, 4, 5};
   std::copy(volume.m_anAxisTable.begin(), volume.m_anAxisTable.end(), m_oVolume.aLabelIndices);
 
@@ -449,6 +450,8 @@ void ZR_VisManager::CompleteLoad(ZR_DicomVolume& volume) {
   if (m_pProgressBar) m_pProgressBar->Close();
   m_oShared.ResetWindow(*m_pRenderer);
   m_oShared.ResetRotation(*m_pRenderer, true);
+  // The box's display lists are made for this study's extents ("Show Bounding Box").
+  if (MakePanelCurrent(ZR_Panel::View3D)) m_pRenderer->BuildBoundingBox();
   m_pAppGui->EnableControl(ZR_Ctl::ts_Volume, true);
   m_oMpr.bResetOn3D = true;
   if (m_oScreen.Is3d()) {

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <functional>
 #include <filesystem>
 #include <utility>
@@ -556,6 +558,23 @@ TEST_F(Loading, AFailedOrCancelledImportKeepsTheStudyInView) {
     EXPECT_EQ(manager->ShownVolume(), shown);
   }
   EXPECT_TRUE(Contains(Log(), "PreviewCancelled(): the study offered is not loaded; the study in view stays\n"));
+}
+
+// A stack tilted off the axes (as the MR sample, 7.7 degrees about x) whose slices follow
+// their normal is shown along its nearest axes: its orthogonal slices keep their titles and
+// letters (the labels of the settings, not "None"); an axial stack keeps them too.
+TEST_F(Loading, ATiltedStackKeepsItsTitlesAndLetters) {
+  const float c = std::cos(0.134f), s = std::sin(0.134f);
+  for (const bool tilted : {false, true}) {
+    std::unique_ptr<ZR_DicomVolume> volume = Gradient(16, 12);
+    volume->m_afRowDirection = {1, 0, 0};
+    volume->m_afColumnDirection = tilted ? std::array<float, 3>{0, c, -s} : std::array<float, 3>{0, 1, 0};
+    volume->m_afSliceDirection = tilted ? std::array<float, 3>{0, s, c} : std::array<float, 3>{0, 0, 1};
+    ASSERT_EQ(Hand(std::move(volume)), VR_OK);
+    ASSERT_EQ(LoadRange(0, 11), VR_OK);
+    EXPECT_EQ(manager->VolumeState().nLabels, settings.Display().labelMode) << tilted;
+    EXPECT_EQ(manager->VolumeState().nLabels, 0) << tilted;
+  }
 }
 
 TEST_F(Loading, SettingItemsTheLoadDependsOn) {
