@@ -1,10 +1,13 @@
 #include "gui/Tfrm_Visualization.h"
 
 #include <QCloseEvent>
+#include <QDesktopServices>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QProgressBar>
 #include <QScreen>
 #include <QTimer>
+#include <QUrl>
 #include <QWheelEvent>
 
 #include "manager/ZR_VisManager.h"
@@ -44,6 +47,7 @@ Tfrm_Visualization::Tfrm_Visualization(const ZR_AppPaths& paths, QWidget* parent
   setWindowFlag(Qt::WindowMaximizeButtonHint, false);
   BuildControls();
   ConnectControls();
+  openInBrowser = [](const QUrl& page) { return QDesktopServices::openUrl(page); };
   m_pDataSetOpenDialog = std::make_unique<TFileBrowseDialog>(this);
   m_pDataSetOpenDialog->Filter = "All Files|*.*|DICOM Files|*.dcm;*.DCM";
   m_pDataSetOpenDialog->FilterIndex = 0;
@@ -52,7 +56,8 @@ Tfrm_Visualization::Tfrm_Visualization(const ZR_AppPaths& paths, QWidget* parent
   askMovieName = [this](std::string* name) {
     QString chosen;
     int filter = 0;
-    if (!TSaveFileDialog::Ask(this, "Save Movie", "Dlg_SaveMovie", {"AVI (*.avi)"}, "avi", &chosen, &filter))
+    if (!TSaveFileDialog::Ask(this, TSaveFileDialog::Movie, "Save Movie", "Dlg_SaveMovie", {"AVI (*.avi)"}, "avi",
+                              &chosen, &filter))
       return false;
     *name = chosen.toStdString();
     return true;
@@ -67,7 +72,9 @@ Tfrm_Visualization::Tfrm_Visualization(const ZR_AppPaths& paths, QWidget* parent
     for (const auto& f : kFilters) filters << f.first;
     QString chosen;
     int filter = 0;
-    if (!TSaveFileDialog::Ask(this, "Save Series", "Dlg_SeriesSave", filters, {}, &chosen, &filter)) return false;
+    if (!TSaveFileDialog::Ask(this, TSaveFileDialog::Series, "Save Series", "Dlg_SeriesSave", filters, {}, &chosen,
+                              &filter))
+      return false;
     *name = chosen.toStdString();
     *mode = kFilters[filter].second;
     return true;
@@ -153,6 +160,13 @@ void Tfrm_Visualization::UpdateBackground() {
 
 void Tfrm_Visualization::moveEvent(QMoveEvent* event) {
   QMainWindow::moveEvent(event);
+  // The window system's frame becomes known once the window is on screen: the fit at start
+  // did not count it.
+  if (m_bCreated && !m_bDestroying && !isMaximized() && !isFullScreen() && size() == m_oFittedSize &&
+      FrameMargins() != m_oFittedFrame) {
+    FitToScreen();
+    return;
+  }
   const QList<QScreen*> screens = QGuiApplication::screens();
   QScreen* primary = QGuiApplication::primaryScreen();
   if (screens.size() < 2 || !primary) return;

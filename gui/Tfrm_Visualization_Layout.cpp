@@ -2,7 +2,10 @@
 // window goes. All sizes here are in the window's own (device-independent) pixels; each
 // panel turns its own size into device pixels for the viewport table.
 #include <QAbstractButton>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QProgressBar>
+#include <QScreen>
 #include <QTabWidget>
 #include <algorithm>
 #include <cmath>
@@ -22,6 +25,24 @@ constexpr int32_t kMprPanels[] = {ZR_Panel::Mpr0, ZR_Panel::Mpr1, ZR_Panel::Mpr2
 void Tfrm_Visualization::ComputeDrawingSize() {
   m_nW = std::max(1, m_pDrawArea->width() - 4);
   m_nH = std::max(1, m_pDrawArea->height() - 4);
+}
+
+QMargins Tfrm_Visualization::FrameMargins() const {
+  const QRect frame = frameGeometry(), client = geometry();
+  return {client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+          frame.bottom() - client.bottom()};
+}
+
+void Tfrm_Visualization::FitToScreen() {
+  QScreen* screen = QGuiApplication::primaryScreen();
+  if (!screen) return;
+  const QRect available = screen->availableGeometry();
+  m_oFittedFrame = FrameMargins();
+  m_oFittedSize = available.size().shrunkBy(m_oFittedFrame).expandedTo(minimumSize());
+  resize(m_oFittedSize);
+  // move() places the frame's corner: the title bar stays on the screen.
+  move(available.topLeft());
+  m_oRememberedSize = m_oFittedSize;
 }
 
 void Tfrm_Visualization::Arrange3dScreen() {

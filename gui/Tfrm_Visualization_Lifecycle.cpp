@@ -148,12 +148,10 @@ bool Tfrm_Visualization::FormCreate() {
   m_bCreated = true;
   m_pAppGui->EnableMenu(ZR_Menu::Options, false);
   if (QScreen* screen = QGuiApplication::primaryScreen()) {
-    // The whole screen, less the desktop's own bars.
     const QSize full = screen->availableGeometry().size();
-    resize(full);
-    m_oRememberedSize = full;
     setMinimumSize(static_cast<int>(kMinimumSizeFraction * full.width()),
                    static_cast<int>(kMinimumSizeFraction * full.height()));
+    FitToScreen();
   }
   return true;
 }

@@ -195,6 +195,7 @@ bool ZR_BcGui::IsControlEnabled(int32_t id) {
 void ZR_BcGui::ShowMessage(const std::string& text) {
   QMessageBox box(QMessageBox::Information, "Lumetra", ToQt(text), QMessageBox::Ok, m_pOwner);
   box.setObjectName("MessageBox");
+  KeepAboveToolWindows(&box);
   box.exec();
 }
 
@@ -205,10 +206,15 @@ QPoint ZR_BcGui::NextQuestionPosition() {
   return at;
 }
 
+void ZR_BcGui::KeepAboveToolWindows(QWidget* dialog) {
+  if (dialog) dialog->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+}
+
 bool ZR_BcGui::AskYesNo(const std::string& question) {
   TContinueCancelDialog dialog(m_pOwner);
   dialog.SetQuestion(ToQt(question));
   dialog.move(NextQuestionPosition());
+  KeepAboveToolWindows(&dialog);
   return dialog.exec() == QDialog::Accepted;
 }
 

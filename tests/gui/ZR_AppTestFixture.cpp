@@ -14,6 +14,7 @@
 #include "core/ZR_SystemInfo.h"
 #include "gui/TContinueCancelDialog.h"
 #include "gui/ZR_AppPaths.h"
+#include "manager/ZR_VisManager.h"
 #include "tests/gui/ZR_GuiTestHelpers.h"
 #include "tests/support/ZR_TestData.h"
 
@@ -27,6 +28,7 @@ void ZR_AppTestFixture::SetUp() {
   QObject::connect(m_pMessages.get(), &QTimer::timeout, [this] {
     if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
       messages.push_back(box->text());
+      if (inspectMessage) inspectMessage(box);
       box->accept();
     }
   });
