@@ -37,6 +37,7 @@
 namespace {
 constexpr QRgb kSilver = 0xC0C0C0;
 constexpr int kBusyRepaintDelayMs = 50;
+constexpr int kRefinePollMs = 40;
 }
 
 Tfrm_Visualization::Tfrm_Visualization(const ZR_AppPaths& paths, QWidget* parent)
@@ -48,6 +49,9 @@ Tfrm_Visualization::Tfrm_Visualization(const ZR_AppPaths& paths, QWidget* parent
   BuildControls();
   ConnectControls();
   openInBrowser = [](const QUrl& page) { return QDesktopServices::openUrl(page); };
+  m_pRefineTimer = new QTimer(this);
+  m_pRefineTimer->setInterval(kRefinePollMs);
+  connect(m_pRefineTimer, &QTimer::timeout, this, [this] { PumpRefinement(); });
   m_pDataSetOpenDialog = std::make_unique<TFileBrowseDialog>(this);
   m_pDataSetOpenDialog->Filter = "All Files|*.*|DICOM Files|*.dcm;*.DCM";
   m_pDataSetOpenDialog->FilterIndex = 0;
@@ -219,4 +223,20 @@ void Tfrm_Visualization::RepaintFlagged() {
     return;
   }
   m_pManager->RepaintFlagged();
+}
+
+void Tfrm_Visualization::PumpRefinement() {
+  if (!m_bActivated || m_bDestroying || !m_pManager) return;
+  // An import runs inside an event of its own and processes events: it is not drawn into.
+  if (!m_bImporting && m_pManager->RefinementPending()) (void)m_pManager->RefineStep();
+  const int32_t percent = m_pManager->RefinementPercent();
+  const bool shown = percent >= 0 && m_nScreenShown == ZR_Screen::View3d && m_nMaximised == ZR_Panel::None;
+  if (shown) {
+    m_pRefineBar->setValue(percent);
+    m_pRefineBar->raise();
+  }
+  m_pRefineBar->setVisible(shown);
+  // The parts follow each other as fast as the events between them allow; without a picture
+  // to finish the window only looks in now and then.
+  m_pRefineTimer->setInterval(percent >= 0 ? 0 : kRefinePollMs);
 }

@@ -142,6 +142,8 @@ class Tfrm_Visualization : public QMainWindow {
   QWidget* ControlPanelMpr() const;
   const ZR_AppPaths& Paths() const { return m_oPaths; }
   ZR_QtGlContext* GlContext() const { return m_pGlContext.get(); }
+  // How far the full-quality 3D picture being drawn in parts is (shown only meanwhile).
+  QProgressBar* RefineBar() const { return m_pRefineBar; }
   // The program's own help window, once the help page has been shown there.
   THelpWindow* HelpWindow() const;
   const uint8_t* RepaintFlags() const { return m_aRepaintFlags.data(); }
@@ -235,6 +237,9 @@ class Tfrm_Visualization : public QMainWindow {
   void KeyDown(QKeyEvent* event);
   void ScheduleRepaint();
   void RepaintFlagged();
+  // Draws the next part of a full-quality 3D picture from the event loop (the engine draws
+  // it in parts, so that events are handled in between) and shows how far it is.
+  void PumpRefinement();
 
   // --- Hand-over ---
   void LoadHandedOver();
@@ -277,6 +282,8 @@ class Tfrm_Visualization : public QMainWindow {
   TZR_ScaledPanel* m_pVolumePage = nullptr;
   TZR_ScaledPanel* m_pMprPanel = nullptr;
   QLabel* m_pLogo = nullptr;
+  QProgressBar* m_pRefineBar = nullptr;
+  QTimer* m_pRefineTimer = nullptr;
   QMenu* m_pOptionsMenu = nullptr;
   QMenu* m_pMprPopup = nullptr;
   QMenu* m_pMeasuresPopup = nullptr;

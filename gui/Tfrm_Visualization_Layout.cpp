@@ -18,6 +18,7 @@
 
 namespace {
 constexpr int32_t k3dPanels[] = {ZR_Panel::View3D, ZR_Panel::Ortho0, ZR_Panel::Ortho1, ZR_Panel::Ortho2};
+constexpr int kRefineBarHeight = 18;
 constexpr int32_t kMprPanels[] = {ZR_Panel::Mpr0, ZR_Panel::Mpr1, ZR_Panel::Mpr2, ZR_Panel::Mpr3,
                                   ZR_Panel::MprView3D};
 }  // namespace
@@ -57,6 +58,9 @@ void Tfrm_Visualization::Arrange3dScreen() {
   m_pMainButtons->setGeometry(left, 0, width, kMainButtonsHeight);
   m_pPages->setGeometry(left, kMainButtonsHeight, width, std::max(1, m_nH - kMainButtonsHeight));
   m_pLogo->setGeometry(s + 1, g + 1, g, std::max(0, m_nH - g - 1));
+  // How far the full-quality picture is, across the foot of the control panel.
+  m_pRefineBar->setGeometry(left + 4, std::max(0, m_nH - kRefineBarHeight - 4), std::max(1, width - 8),
+                            kRefineBarHeight);
 }
 
 void Tfrm_Visualization::ArrangeMprScreen() {
@@ -132,6 +136,8 @@ void Tfrm_Visualization::ShowScreenPanels(ZR_Screen screen) {
   m_pLogo->setVisible(three && m_nMaximised == ZR_Panel::None);
   m_pMprPanel->setVisible(!three);
   m_pMainButtons->raise();
+  m_pRefineBar->setVisible(three && m_nMaximised == ZR_Panel::None && m_pManager && m_pManager->RefinementPending());
+  m_pRefineBar->raise();
 }
 
 void Tfrm_Visualization::PlaceProgressWindow() {

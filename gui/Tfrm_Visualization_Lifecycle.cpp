@@ -172,6 +172,9 @@ void Tfrm_Visualization::FormActivate() {
   // up to date from now on), the curved-MPR window, the MIP-threshold and region-settings
   // dialogs.
   m_pManager->SetRepaintFlags(m_aRepaintFlags.data());
+  // Full-quality 3D pictures are drawn in parts between the window's events.
+  m_pManager->SetStepwiseRefinement(true);
+  m_pRefineTimer->start();
   if (m_pRadialsGui) {
     m_pManager->SetRadialsGui(m_pRadialsGui.get());
     for (TPaintPanel* preview : {m_pRadialsGui->Dialog()->StartFrame(), m_pRadialsGui->Dialog()->EndFrame()})
@@ -215,6 +218,7 @@ bool Tfrm_Visualization::ConfirmClose() {
 
 void Tfrm_Visualization::FormDestroy() {
   if (m_bDestroying) return;
+  if (m_pRefineTimer) m_pRefineTimer->stop();
   // No study may arrive for a window on its way out.
   m_pHandoverServer.reset();
   m_pHandedOver.reset();

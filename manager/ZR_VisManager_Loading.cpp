@@ -203,6 +203,8 @@ void ZR_VisManager::DeletePreview() {
 }
 
 void ZR_VisManager::UnloadVolume(bool forNewLoad) {
+  // A full-quality frame in parts belongs to the volume it was started on.
+  CancelRefinement();
   m_oTexture3dRenderer.Release();
   m_oSoftwareRenderer.Release();
   m_oLoad.DropRegionBuffers();

@@ -62,6 +62,7 @@ bool ZR_VisManager::Show3DScreenNow() {
 }
 
 bool ZR_VisManager::ShowMprScreenNow() {
+  CancelRefinement();
   m_oShared.SaveViewState(m_oScreen.oCutPlaneDisplay);
   // No panel is drawn while the screen changes under it.
   m_oRun.bDrawing = true;
@@ -173,8 +174,13 @@ void ZR_VisManager::Enable3dToolControls(bool on) {
 }
 
 void ZR_VisManager::RenderFullQuality() {
+  // Asked for explicitly: drawn at once, not in parts.
+  const bool stepwise = m_oScreen.bStepwiseRefinement;
+  m_oScreen.bStepwiseRefinement = false;
+  CancelRefinement();
   m_oRun.bBusy = true;
   SelectQuality(0, true);
   RedrawPanel(ZR_Panel::View3D);
   m_oRun.bBusy = false;
+  m_oScreen.bStepwiseRefinement = stepwise;
 }

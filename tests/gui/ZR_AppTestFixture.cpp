@@ -93,6 +93,10 @@ QImage ZR_AppTestFixture::Shot(const char* panel) const {
 
 void ZR_AppTestFixture::Settle(int ms) {
   QTest::qWait(ms);
+  // A full-quality 3D picture drawn in parts is part of what an action shows.
+  for (QWidget* top : QApplication::topLevelWidgets())
+    if (auto* main = qobject_cast<Tfrm_Visualization*>(top); main && main->Manager())
+      (void)QTest::qWaitFor([main] { return !main->Manager()->RefinementPending(); }, kWatchdogMs);
   QCoreApplication::processEvents();
 }
 
