@@ -4,7 +4,6 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
-#include <QDesktopServices>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QSignalBlocker>
@@ -22,6 +21,7 @@
 #include "dicom/ZR_DicomVolume.h"
 #include "gui/TAboutDialog.h"
 #include "gui/TFileBrowseDialog.h"
+#include "gui/THelpWindow.h"
 #include "gui/TZR_NumberEdit.h"
 #include "gui/TZR_RadioGroup.h"
 #include "gui/Tfrm_Visualization.h"
@@ -337,11 +337,17 @@ void Tfrm_Visualization::OnMprPopupSlab(int32_t menu, int32_t value) {
   SendInt(ZR_Ctl::Rg_SlabMode, value);
 }
 
+THelpWindow* Tfrm_Visualization::HelpWindow() const { return m_pHelpWindow; }
+
 void Tfrm_Visualization::OpenHelp(int32_t context) {
   QUrl page = QUrl::fromLocalFile(QString::fromStdString(m_oPaths.HelpFile()));
   const std::string anchor = ZR_AppPaths::HelpAnchor(context);
   if (!anchor.empty()) page.setFragment(QString::fromStdString(anchor));
-  QDesktopServices::openUrl(page);
+  if (openInBrowser && openInBrowser(page)) return;
+  // No browser on this machine: the page in a window of our own, or why it cannot be shown.
+  if (!m_pHelpWindow) m_pHelpWindow = new THelpWindow(this);
+  if (!m_pHelpWindow->Open(page.toLocalFile(), QString::fromStdString(anchor)) && m_pAppGui)
+    m_pAppGui->ShowMessage(m_pHelpWindow->Problem().toStdString());
 }
 
 void Tfrm_Visualization::ShowAbout() {

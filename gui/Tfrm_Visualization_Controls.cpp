@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QMenu>
+#include <QProgressBar>
 #include <QPalette>
 #include <QMenuBar>
 #include <QPainter>
@@ -116,6 +117,11 @@ void Tfrm_Visualization::BuildControls() {
   m_pLogo->setAlignment(Qt::AlignCenter);
   m_pLogo->setPixmap(LogoPicture());
   m_pLogo->setStyleSheet("background: black");
+  m_pRefineBar = new QProgressBar(m_pDrawArea);
+  m_pRefineBar->setObjectName("Prg_Refine");
+  m_pRefineBar->setRange(0, 100);
+  m_pRefineBar->setFormat("Full quality %p%");
+  m_pRefineBar->hide();
   BuildMainButtons();
   Build3dPanel();
   BuildMprPanel();

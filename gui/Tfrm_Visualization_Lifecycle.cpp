@@ -150,12 +150,10 @@ bool Tfrm_Visualization::FormCreate() {
   m_bCreated = true;
   m_pAppGui->EnableMenu(ZR_Menu::Options, false);
   if (QScreen* screen = QGuiApplication::primaryScreen()) {
-    // The whole screen, less the desktop's own bars.
     const QSize full = screen->availableGeometry().size();
-    resize(full);
-    m_oRememberedSize = full;
     setMinimumSize(static_cast<int>(kMinimumSizeFraction * full.width()),
                    static_cast<int>(kMinimumSizeFraction * full.height()));
+    FitToScreen();
   }
   return true;
 }
@@ -176,6 +174,9 @@ void Tfrm_Visualization::FormActivate() {
   // up to date from now on), the curved-MPR window, the MIP-threshold and region-settings
   // dialogs.
   m_pManager->SetRepaintFlags(m_aRepaintFlags.data());
+  // Full-quality 3D pictures are drawn in parts between the window's events.
+  m_pManager->SetStepwiseRefinement(true);
+  m_pRefineTimer->start();
   if (m_pRadialsGui) {
     m_pManager->SetRadialsGui(m_pRadialsGui.get());
     for (TPaintPanel* preview : {m_pRadialsGui->Dialog()->StartFrame(), m_pRadialsGui->Dialog()->EndFrame()})
@@ -239,6 +240,7 @@ Tfrm_Visualization::SettingsSave Tfrm_Visualization::SaveSettingsAtClose() {
 
 void Tfrm_Visualization::FormDestroy() {
   if (m_bDestroying) return;
+  if (m_pRefineTimer) m_pRefineTimer->stop();
   // No study may arrive for a window on its way out.
   m_pHandoverServer.reset();
   m_pHandedOver.reset();

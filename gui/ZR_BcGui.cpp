@@ -198,6 +198,7 @@ void ZR_BcGui::ShowMessage(const std::string& text, ZR_MessageKind kind) {
                                                                    : QMessageBox::Information;
   QMessageBox box(icon, "Lumetra", ToQt(text), QMessageBox::Ok, m_pOwner);
   box.setObjectName("MessageBox");
+  KeepAboveToolWindows(&box);
   box.exec();
 }
 
@@ -208,11 +209,16 @@ QPoint ZR_BcGui::NextQuestionPosition() {
   return at;
 }
 
+void ZR_BcGui::KeepAboveToolWindows(QWidget* dialog) {
+  if (dialog) dialog->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+}
+
 bool ZR_BcGui::AskYesNo(const std::string& question) { return Ask(question, {"Yes", "No"}) == 0; }
 
 int32_t ZR_BcGui::Ask(const std::string& question, const QStringList& answers) {
   TQuestionDialog dialog(m_pOwner, ToQt(question), answers);
   dialog.move(NextQuestionPosition());
+  KeepAboveToolWindows(&dialog);
   return dialog.Ask();
 }
 

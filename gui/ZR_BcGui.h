@@ -72,6 +72,10 @@ class ZR_BcGui : public ZR_VisGui {
   // Where the next question dialog goes: (300, 300) first, then (500, 500), alternating
   // across the whole process.
   static QPoint NextQuestionPosition();
+  // Message boxes and questions come above the tool windows that stay on top of the main
+  // window (the curved-MPR window, the radial series, the preset editor): a modal box hidden
+  // behind one would leave the program looking frozen.
+  static void KeepAboveToolWindows(QWidget* dialog);
 
  private:
   QPointer<QWidget> m_pOwner;

@@ -144,6 +144,32 @@ class ZR_VisManager : public ZR_VolumeLoader, public ZR_PresetEditorHost, public
   // 3D frames the texture renderer has drawn so far (each is a full pass over the slices).
   int64_t FramesDrawn() const { return m_oTexture3dRenderer.FramesDrawn(); }
 
+  // --- Full quality in parts (ZR_VisManager_Refine.cpp) ------------------------------------
+  // With stepwise refinement on, a full-quality frame of panel 0 is not drawn at once (seconds
+  // on a software rasteriser, during which nothing answers): the panel shows an
+  // interactive-quality frame straight away and the full one is drawn in parts, each taking a
+  // fraction of a second, by RefineStep, which the window calls from its event loop. Anything
+  // that draws panel 0 anew, another screen, a load or a capture abandons the frame in parts.
+  // Off by default: a caller that reads pictures gets full quality at once.
+  void SetStepwiseRefinement(bool on);
+  bool StepwiseRefinement() const { return m_oScreen.bStepwiseRefinement; }
+  bool RefinementPending() const { return m_oScreen.oRefine.bPending; }
+  // What one part should take (120 ms; tests shorten it to see many parts).
+  void SetRefinementPartMs(double ms) { m_oScreen.oRefine.dPartMs = ms > 0 ? ms : 1.0; }
+  // Draws the next part; the last one shows the frame. True while parts remain.
+  bool RefineStep();
+  // Draws the remaining parts at once (before the picture is read).
+  void FinishRefinement();
+  void CancelRefinement();
+  // How much of the pending frame is drawn, 0..100; -1 when none is pending.
+  int32_t RefinementPercent() const;
+  // What the parts drew so far: parts of every frame, and frames finished in parts.
+  int64_t RefinementPartsDrawn() const { return m_oScreen.oRefine.nPartsDrawn; }
+  int64_t RefinementsCompleted() const { return m_oScreen.oRefine.nCompleted; }
+  // Whether the last 3D frame drawn was of interactive quality (the reduced copy or the
+  // interaction sampling rate).
+  bool LastFrameInteractive() const;
+
   // --- Loading (ZR_VisManager_Loading.cpp, ZR_VisManager_Volume.cpp) ------------------------
   // Every loading operation refuses (VR_LD_INVALID_VOLUME, logged, nothing changed) while
   // another one runs: progress updates let the window process events, among them a second
@@ -669,6 +695,18 @@ class ZR_VisManager : public ZR_VolumeLoader, public ZR_PresetEditorHost, public
   // --- Drawing (ZR_VisManager_Redraw.cpp, ZR_VisManager_Panels.cpp) --------------------------
   // The last 3D frame was drawn into this panel at its present size and is still current.
   bool HoldsLastFrame(int32_t index) const;
+  // Draw3DPanel's choice: a full-quality frame of this panel goes in parts.
+  bool DrawsInParts(int32_t index, float panX, float panY, float zoom, bool swap, bool offscreen) const;
+  void StartRefinement(int32_t index);
+  // Whether the view the pending frame was started for is still the one shown.
+  bool RefinementStillMatches() const;
+  // What every 3D frame of a panel does around the renderer: the cut flags, the MIP threshold's
+  // table (true when applied, to be given back), the last frame's record, the texts over it.
+  void PrepareCut(int32_t index);
+  bool ApplyMipThreshold(int32_t index);
+  void RestoreMipThreshold();
+  void RecordLastFrame(int32_t index, bool offscreen);
+  void Draw3DOverlays(int32_t index);
   void Draw3DPanel(int32_t index, float panX, float panY, float zoom, bool swap);
   void DrawOrthoPanel(int32_t index, int32_t axis, bool swap);
   void DrawMprPanel(int32_t index, bool swap);

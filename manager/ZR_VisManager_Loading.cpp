@@ -225,6 +225,8 @@ void ZR_VisManager::FreeWithdrawn() {
 }
 
 void ZR_VisManager::UnloadVolume(bool forNewLoad) {
+  // A full-quality frame in parts belongs to the volume it was started on.
+  CancelRefinement();
   m_oTexture3dRenderer.Release();
   m_oSoftwareRenderer.Release();
   m_oLoad.DropRegionBuffers();

@@ -71,6 +71,7 @@ bool ZR_VisManager::Show3DScreenNow() {
 }
 
 bool ZR_VisManager::ShowMprScreenNow() {
+  CancelRefinement();
   // The 3D view's state is kept when it is left; pressing "MPR" again on the MPR screen
   // would save the MPR screen's own 3D view over it.
   if (!m_oScreen.IsMpr()) {
@@ -190,8 +191,13 @@ void ZR_VisManager::Enable3dToolControls(bool on) {
 }
 
 void ZR_VisManager::RenderFullQuality() {
+  // Asked for explicitly: drawn at once, not in parts.
+  const bool stepwise = m_oScreen.bStepwiseRefinement;
+  m_oScreen.bStepwiseRefinement = false;
+  CancelRefinement();
   m_oRun.bBusy = true;
   SelectQuality(0, true);
   RedrawPanel(ZR_Panel::View3D);
   m_oRun.bBusy = false;
+  m_oScreen.bStepwiseRefinement = stepwise;
 }

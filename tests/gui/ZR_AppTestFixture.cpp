@@ -14,6 +14,7 @@
 #include "core/ZR_SystemInfo.h"
 #include "gui/TQuestionDialog.h"
 #include "gui/ZR_AppPaths.h"
+#include "manager/ZR_VisManager.h"
 #include "tests/gui/ZR_GuiTestHelpers.h"
 #include "tests/support/ZR_TestData.h"
 
@@ -27,6 +28,7 @@ void ZR_AppTestFixture::SetUp() {
   QObject::connect(m_pMessages.get(), &QTimer::timeout, [this] {
     if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
       messages.push_back(box->text());
+      if (inspectMessage) inspectMessage(box);
       box->accept();
     }
   });
@@ -109,6 +111,10 @@ QImage ZR_AppTestFixture::Shot(const char* panel) const {
 
 void ZR_AppTestFixture::Settle(int ms) {
   QTest::qWait(ms);
+  // A full-quality 3D picture drawn in parts is part of what an action shows.
+  for (QWidget* top : QApplication::topLevelWidgets())
+    if (auto* main = qobject_cast<Tfrm_Visualization*>(top); main && main->Manager())
+      (void)QTest::qWaitFor([main] { return !main->Manager()->RefinementPending(); }, kWatchdogMs);
   QCoreApplication::processEvents();
 }
 

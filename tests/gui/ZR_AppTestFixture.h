@@ -16,6 +16,8 @@
 
 #include "gui/Tfrm_Visualization.h"
 
+class QMessageBox;
+
 class ZR_AppTestFixture : public ::testing::Test {
  protected:
   void SetUp() override;
@@ -47,8 +49,10 @@ class ZR_AppTestFixture : public ::testing::Test {
   std::function<std::unique_ptr<ZR_VisManager>(ZR_BcAppGui* gui)> makeManager;
   std::vector<QString> questions;
   std::vector<QStringList> offers;
-  // Every message box shown is answered with OK and its text kept here.
+  // Every message box shown is answered with OK and its text kept here; a test may look at
+  // the box first.
   std::vector<QString> messages;
+  std::function<void(QMessageBox* box)> inspectMessage;
 
  private:
   std::unique_ptr<QTimer> m_pMessages;

@@ -1,24 +1,33 @@
 // The main window without a study: every control id of the application contract reaches
 // the control of that name, the contract's slots work on the real controls (ids without a
 // control, radio items, scroll bars, menus, panel cursors), the start-up enabling, the
-// layout of the MPR screen, numbers typed under a German locale, the help page, the about
-// dialog, and closing with and without changed settings, a failed save of them included.
+// layout of the MPR screen, its place on the screen, numbers typed under a German locale, the
+// help page (in a browser or in a window of its own), the about dialog, and closing with and
+// without changed settings, a failed save of them included.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QDesktopServices>
 #include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
+#include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTextBrowser>
 #include <QToolButton>
 #include <QUrl>
 #include <cerrno>
+#include <QWindow>
+#include <functional>
 #include <clocale>
 #include <cstring>
 #include <filesystem>
@@ -30,10 +39,13 @@
 #include "gui/TAboutDialog.h"
 #include "gui/TQuestionDialog.h"
 #include "gui/ZR_BcSettings.h"
+#include "gui/THelpWindow.h"
 #include "gui/TVolumePreview.h"
 #include "gui/TZR_NumberEdit.h"
 #include "gui/TZR_RadioGroup.h"
+#include "gui/TVclRadMipDialog.h"
 #include "gui/ZR_BcAppGui.h"
+#include "gui/ZR_BcRadialsGui.h"
 #include "gui/ZR_BcVolumePreviewGui.h"
 #include "tests/gui/ZR_AppTestFixture.h"
 #include "tests/gui/ZR_GuiTestHelpers.h"
@@ -342,6 +354,103 @@ TEST_F(MainWindow, HelpOpensOurPageAndAboutNamesTheVersionTheLogNames) {
   // The log of this run names the same version and build, in its own form.
   const std::string log = ZR_TestData::ReadText(ZR_Log::Instance().Path());
   EXPECT_NE(log.find("\nv1.9.2 beta build 20101109\n"), std::string::npos) << log;
+}
+
+TEST_F(MainWindow, HelpWithoutABrowserShowsThePageInAWindowOfItsOwn) {
+  Start();
+  std::vector<QUrl> tried;
+  window->openInBrowser = [&](const QUrl& page) {
+    tried.push_back(page);
+    return false;  // a machine without a browser
+  };
+  Find<QAction>("Mi_Contents")->trigger();
+  Settle(100);
+  ASSERT_EQ(tried.size(), 1u);
+  THelpWindow* help = window->HelpWindow();
+  ASSERT_NE(help, nullptr);
+  EXPECT_TRUE(help->isVisible());
+  EXPECT_TRUE(messages.empty());
+  // The page itself, under its own title.
+  EXPECT_EQ(help->windowTitle(), "Lumetra Help");
+  EXPECT_TRUE(help->Browser()->toPlainText().contains("Import DICOM"));
+  EXPECT_EQ(help->Browser()->verticalScrollBar()->value(), 0);
+
+  // The preset editor's F1 opens the same window at the section on presets.
+  help->hide();
+  auto* editor = window->findChild<QDialog*>("TEditor");
+  ASSERT_NE(editor, nullptr);
+  QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+  QApplication::sendEvent(editor, &f1);
+  Settle(100);
+  ASSERT_EQ(tried.size(), 2u);
+  EXPECT_EQ(tried.back().fragment(), "presets");
+  EXPECT_EQ(window->HelpWindow(), help);
+  EXPECT_TRUE(help->isVisible());
+  EXPECT_GT(help->Browser()->verticalScrollBar()->value(), 0);
+}
+
+// The desktop's bars (a panel along the top here) are left free: the whole window, the lower
+// MPR views included, lies in the rest of the screen.
+TEST_F(MainWindow, FitsTheScreenLessTheDesktopsBars) {
+  QScreen* screen = QGuiApplication::primaryScreen();
+  const QRect whole = screen->geometry();
+  const QRect work(0, 40, whole.width(), whole.height() - 40 - 24);
+  const auto setWorkArea = [](const QStringList& args) {
+    QProcess xprop;
+    xprop.start("xprop", QStringList{"-root"} + args);
+    return xprop.waitForFinished(10000) && xprop.exitCode() == 0;
+  };
+  ASSERT_TRUE(setWorkArea({"-f", "_NET_WORKAREA", "32c", "-set", "_NET_WORKAREA",
+                           QString("%1, %2, %3, %4").arg(work.x()).arg(work.y()).arg(work.width()).arg(work.height())}))
+      << "xprop (package x11-utils)";
+  const auto restore = qScopeGuard([&] {
+    (void)setWorkArea({"-remove", "_NET_WORKAREA"});
+    (void)QTest::qWaitFor([&] { return screen->availableGeometry() == whole; }, 5000);
+  });
+  ASSERT_TRUE(QTest::qWaitFor([&] { return screen->availableGeometry() == work; }, 5000));
+  Start();
+  Settle();
+  EXPECT_TRUE(work.contains(window->frameGeometry()))
+      << window->frameGeometry().y() << " " << window->frameGeometry().height();
+  EXPECT_GE(window->width(), work.width() * 9 / 10);
+  EXPECT_GE(window->height(), work.height() * 9 / 10);
+  for (int32_t panel : {ZR_Panel::Mpr2, ZR_Panel::Mpr3}) {
+    const QWidget* view = window->Panel(panel);
+    const QRect onScreen(view->mapToGlobal(QPoint(0, 0)), view->size());
+    EXPECT_TRUE(work.contains(onScreen)) << panel;
+  }
+}
+
+// The tool windows come back where the user left them (dragged through the window system,
+// which does not go through the widget's own move()).
+TEST_F(MainWindow, ToolWindowsComeBackWhereTheyWereLeft) {
+  Start();
+  auto* editor = window->findChild<QDialog*>("TEditor");
+  ASSERT_NE(editor, nullptr);
+  ASSERT_NE(window->RadialsGui(), nullptr);
+  QDialog* radials = window->RadialsGui()->Dialog();
+  const struct {
+    QDialog* dialog;
+    std::function<void(bool)> show;
+  } tools[] = {{editor, [editor](bool on) { editor->setVisible(on); }},
+               {radials, [this](bool on) { window->RadialsGui()->SetVisible(on); }}};
+  for (const auto& tool : tools) {
+    SCOPED_TRACE(tool.dialog->objectName().toStdString());
+    tool.show(true);
+    Settle();
+    ASSERT_TRUE(tool.dialog->isVisible());
+    const QPoint left(tool.dialog->pos() + QPoint(-37, 23));
+    tool.dialog->windowHandle()->setFramePosition(left);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tool.dialog->pos() == left; }, 5000));
+    for (int again = 0; again < 3; ++again) {
+      tool.show(false);
+      Settle(100);
+      tool.show(true);
+      Settle(100);
+      EXPECT_EQ(tool.dialog->pos(), left) << "showing " << again + 1;
+    }
+    tool.show(false);
+  }
 }
 
 #include "ZR_MainWindowTest.moc"
