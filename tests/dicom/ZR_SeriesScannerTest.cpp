@@ -277,3 +277,50 @@ TEST(ZR_SeriesScanner, AMissingPathIsRefusedWithItsReason) {
   EXPECT_EQ(scanner.Scan("/nonexistent/scan/here", listing), VR_LD_INVALID_VOLUME);
   EXPECT_NE(scanner.LastError().find("/nonexistent/scan/here"), std::string::npos);
 }
+
+// The DICOMDIR variants of the test tree: those our parser reads name the same 31 files dcmdump
+// lists as Referenced File IDs; a broken or empty one makes its folder be scanned, saying so.
+TEST(ZR_SeriesScanner, DicomdirVariantsListTheirFilesOrScanTheFolder) {
+  LMX_REQUIRE_DATA(tree, "series/dicomdir-tests");
+  std::set<std::string> all;  // every file of the three patient folders
+  for (const char* patient : {"77654033", "98892001", "98892003"})
+    for (const auto& e : fs::recursive_directory_iterator(tree / patient))
+      if (e.is_regular_file()) all.insert(e.path().string());
+  ASSERT_EQ(all.size(), 31u);
+  auto listed = [](const ZR_SeriesScanner::Listing& l) {
+    std::set<std::string> files;
+    for (const ZR_ScannedSeries& s : l.series) files.insert(s.files.begin(), s.files.end());
+    return files;
+  };
+  for (const char* name : {"DICOMDIR", "DICOMDIR-bigEnd", "DICOMDIR-implicit", "DICOMDIR-nopatient",
+                           "DICOMDIR-reordered"}) {
+    SCOPED_TRACE(name);
+    const ZR_SeriesScanner::Listing l = ScanOk(tree / name);
+    EXPECT_EQ(l.note, "");
+    EXPECT_EQ(l.files, 31);
+    EXPECT_TRUE(l.skipped.empty()) << l.skipped.front();
+    std::set<std::string> files;
+    for (const std::string& f : listed(l)) files.insert(fs::path(f).lexically_normal().string());
+    EXPECT_EQ(files, all);
+  }
+  for (const char* name : {"DICOMDIR-nooffset", "DICOMDIR-empty.dcm"}) {
+    SCOPED_TRACE(name);
+    const ZR_SeriesScanner::Listing l = ScanOk(tree / name);
+    EXPECT_NE(l.note.find(std::string(name) + ": not a usable DICOMDIR"), std::string::npos) << l.note;
+    std::set<std::string> files;
+    for (const std::string& f : listed(l)) files.insert(fs::path(f).lexically_normal().string());
+    EXPECT_TRUE(std::includes(files.begin(), files.end(), all.begin(), all.end()));
+  }
+}
+
+// A DICOMDIR whose files are gone: each is named as missing, nothing else happens.
+TEST(ZR_SeriesScanner, ADicomdirPointingToMissingFilesNamesThem) {
+  LMX_REQUIRE_DATA(dicomdir, "series/dicomdir-tests/DICOMDIR");
+  const fs::path dir = ZR_TestData::ScratchDir("scan");
+  fs::copy_file(dicomdir, dir / "DICOMDIR");
+  const ZR_SeriesScanner::Listing l = ScanOk(dir / "DICOMDIR");
+  EXPECT_TRUE(l.series.empty());
+  EXPECT_EQ(l.note, "");
+  ASSERT_EQ(l.skipped.size(), 31u);
+  EXPECT_NE(l.skipped.front().find("cannot open (No such file or directory)"), std::string::npos) << l.skipped.front();
+}
