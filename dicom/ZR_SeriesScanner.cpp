@@ -46,6 +46,16 @@ class Descriptor {
   int m_nFd;
 };
 
+// The preamble's "DICM", or a data set that opens with group 0002 or 0008 in either byte order.
+constexpr size_t kLeading = 132;
+bool LooksLikeDicom(const uint8_t* first, size_t size) {
+  if (size >= kLeading && std::memcmp(first + 128, "DICM", 4) == 0) return true;
+  if (size < 2) return false;
+  const uint16_t little = static_cast<uint16_t>(first[0] | first[1] << 8);
+  const uint16_t big = static_cast<uint16_t>(first[0] << 8 | first[1]);
+  return little == 0x0002 || little == 0x0008 || big == 0x0008;
+}
+
 // The data set up to its pixel data; throws ZR_DcmError with a reason.
 ZR_DcmParser::Result ReadHeader(const std::string& path, bool whole = false) {
   Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
@@ -66,6 +76,8 @@ ZR_DcmParser::Result ReadHeader(const std::string& path, bool whole = false) {
       if (n == 0) throw ZR_DcmError("the file became shorter while it was read");
       done += static_cast<size_t>(n);
     }
+    uint8_t first[kLeading] = {};
+    std::memcpy(first, bytes.get(), std::min(want, kLeading));
     try {
       ZR_DcmParser::Result r = ZR_DcmParser::Parse(std::move(bytes), want, !whole);
       if (r.pixelEnd > size)
@@ -73,7 +85,11 @@ ZR_DcmParser::Result ReadHeader(const std::string& path, bool whole = false) {
                           std::to_string(size));
       return r;
     } catch (const ZR_DcmError&) {
-      if (want == size) throw;  // the whole file: the reason is the file's own
+      // The whole file, or bytes that do not start as DICOM does (a big file of another kind
+      // is not read to its end): the reason is the file's own.
+      if (want == size) throw;
+      if (!LooksLikeDicom(first, want))
+        throw ZR_DcmError("not a DICOM file (it opens with neither a preamble nor a DICOM element)");
       want = std::min(size, want * 2);
     }
   }
