@@ -422,7 +422,8 @@ void SplitSeries(const Part& all, std::vector<ZR_ScannedSeries>& out) {
     pieces.push_back({localizers, {}});
   }
   // Localizers keep their own piece; the rules below apply to every piece.
-  pieces = SplitBy(std::move(pieces), [](const Header& a, const Header& b) { return a.rows == b.rows && a.columns == b.columns; },
+  pieces = SplitBy(std::move(pieces),
+                   [](const Header& a, const Header& b) { return a.rows == b.rows && a.columns == b.columns; },
                    [](const std::vector<Part>& groups) {
                      std::string text = "matrix ";
                      for (size_t i = 0; i < groups.size(); ++i)
@@ -441,8 +442,12 @@ void SplitSeries(const Part& all, std::vector<ZR_ScannedSeries>& out) {
                    [](const std::vector<Part>& groups) { return std::to_string(groups.size()) + " pixel spacings"; });
   pieces = SplitCoinciding(std::move(pieces));
   for (Piece& p : pieces) out.push_back(Describe(std::move(p.images), p.why));
-  if (!others.empty()) out.push_back(Describe(others, images.empty() && localizers.empty() ? std::vector<std::string>{}
-                                                                                            : std::vector<std::string>{"not an image"}));
+  if (!others.empty()) {
+    // Objects without pixels beside images of their series are set apart from them.
+    std::vector<std::string> why;
+    if (!images.empty() || !localizers.empty()) why.push_back("not an image");
+    out.push_back(Describe(others, why));
+  }
 }
 
 double SeriesNumber(const std::string& text) {
@@ -500,7 +505,7 @@ int32_t ZR_SeriesScanner::Scan(const std::string& path, Listing& listing) {
     bySeries[h.seriesUid].push_back(&h);
   }
   for (auto& [uid, part] : bySeries) SplitSeries(part, listing.series);
-  std::stable_sort(listing.series.begin(), listing.series.end(), [](const ZR_ScannedSeries& a, const ZR_ScannedSeries& b) {
+  auto order = [](const ZR_ScannedSeries& a, const ZR_ScannedSeries& b) {
     if (a.patientName != b.patientName) return a.patientName < b.patientName;
     if (a.patientId != b.patientId) return a.patientId < b.patientId;
     if (a.studyDate != b.studyDate) return a.studyDate < b.studyDate;
@@ -508,6 +513,8 @@ int32_t ZR_SeriesScanner::Scan(const std::string& path, Listing& listing) {
     const double na = SeriesNumber(a.seriesNumber), nb = SeriesNumber(b.seriesNumber);
     if (na != nb) return na < nb;
     return a.seriesUid < b.seriesUid;
-  });
+  };
+  // Stable: the parts of one series keep the order they were split in.
+  std::stable_sort(listing.series.begin(), listing.series.end(), order);
   return VR_OK;
 }
