@@ -231,7 +231,8 @@ TEST(ZR_SeriesScanner, TheListingDoesNotDependOnTheThreadCount) {
   EXPECT_EQ(text(ScanOk(dir, 3)), one);
 }
 
-// Files that are not usable DICOM are named and left out; the rest is listed; a link loop ends.
+// Files that are not usable DICOM (or not there) are named and left out; the rest is listed; a
+// link loop ends.
 TEST(ZR_SeriesScanner, BadFilesAreLeftOutAndLinkLoopsEnd) {
   const fs::path dir = ZR_TestData::ScratchDir("scan");
   const fs::path odd = dir / "a folder é ü";
@@ -245,6 +246,7 @@ TEST(ZR_SeriesScanner, BadFilesAreLeftOutAndLinkLoopsEnd) {
   ZR_DicomFixtures::Save(dir / "cut in the header.dcm", whole);
   fs::create_directory_symlink(dir, odd / "loop");
   fs::create_directory_symlink(odd, dir / "again");
+  fs::create_symlink(dir / "nowhere", dir / "gone.dcm");  // a link to nothing
 
   const ZR_SeriesScanner::Listing listing = ScanOk(dir, 2);
   ASSERT_EQ(listing.series.size(), 1u);
@@ -254,7 +256,7 @@ TEST(ZR_SeriesScanner, BadFilesAreLeftOutAndLinkLoopsEnd) {
   for (const std::string& s : listing.skipped) skipped.insert(s.substr(0, s.find(".dcm") + 4));
   const std::set<std::string> expected = {
       (dir / "cut in the header.dcm").string(), (dir / "cut in the pixels.dcm").string(),
-      (dir / "empty.dcm").string(), (dir / "text.dcm").string()};
+      (dir / "empty.dcm").string(), (dir / "gone.dcm").string(), (dir / "text.dcm").string()};
   EXPECT_EQ(skipped, expected);
 }
 
