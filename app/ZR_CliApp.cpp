@@ -14,6 +14,7 @@
 #include "app/ZR_CliRadial.h"
 #include "app/ZR_CliRender.h"
 #include "app/ZR_CliSample.h"
+#include "app/ZR_CliScan.h"
 #include "core/ZR_Log.h"
 #include "core/ZR_Version.h"
 
@@ -52,6 +53,10 @@ const std::vector<ZR_CliApp::Command>& ZR_CliApp::Commands() {
        &ZR_CliRender::Run},
       {"sample", "PROJECT_DIR OUT_DIR", "write an unpacked head-CT example project as a DICOM series",
        &ZR_CliSample::Run},
+      {"scan", "PATH [--json]",
+       "list the series of a folder tree or a DICOMDIR as the reader would take them, with the reason\n"
+       "      for any it cannot load (--json: one object per series)",
+       &ZR_CliScan::Run},
   };
   return commands;
 }

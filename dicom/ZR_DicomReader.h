@@ -25,6 +25,10 @@ class ZR_DicomReader {
   // Tolerances for files to count as one volume.
   static constexpr double kOrientationTolerance = 1e-3;
   static constexpr double kSpacingTolerance = 1e-3;  // mm
+  // Positions closer than this are the same position (mm); at most kMaxCoinciding distances
+  // between neighbouring slices may be 0.
+  static constexpr double kSamePosition = 1e-6;
+  static constexpr int32_t kMaxCoinciding = 4;
 
   // `source` (kept, not owned) defaults to reading from disk.
   explicit ZR_DicomReader(const ZR_DicomFileSource* source = nullptr);
