@@ -11,6 +11,7 @@
 #include "core/ZR_Series.h"
 #include "core/ZR_VisGui.h"
 #include "manager/ZR_CaptureRun.h"
+#include "manager/ZR_ScopedFlag.h"
 #include "manager/ZR_VisManager.h"
 #include "output/ZR_ImageWriter.h"
 #include "output/ZR_SaveInfo.h"
@@ -104,14 +105,13 @@ void ZR_VisManager::DrawSlabPanel(int32_t index, bool swap) {
   ZR_DrawSurface* surface = MakePanelCurrent(index);
   if (!surface) return;
   SelectQuality(0, false);
-  m_oRun.bDrawing = true;
+  const ZR_ScopedFlag drawing(m_oRun.bDrawing);
   DrawSlab(index, 0, m_oMpr.aViews[index].fSlabExtent, index == m_oMpr.nActiveView && swap);
   DrawCurve(index);
   DrawCrosshairs(index);
   DrawAnnotations(index);
   if (ShowStudyDetails() && m_oAdapter.bLargeViewport) DrawStudyDetails(index);
   if (swap) (void)surface->SwapBuffers();
-  m_oRun.bDrawing = false;
 }
 
 std::vector<std::string> ZR_VisManager::EarlierSeriesFiles(const std::string& baseName, int32_t mode) const {
@@ -148,7 +148,7 @@ int32_t ZR_VisManager::RenderMprSeries(int32_t panel, int32_t action, const ZR_S
     run.ClearImages();
     run.ShowProgress(count, "Creating Multi-Cuts...", true);
   }
-  m_oRun.bDrawing = true;
+  ZR_ScopedFlag drawing(m_oRun.bDrawing);
   int32_t result = VR_OK;
   for (int32_t i = 0; i < count; ++i) {
     const float centre = multi ? SeriesSliceCentre(panel, i) : 0;
@@ -178,7 +178,7 @@ int32_t ZR_VisManager::RenderMprSeries(int32_t panel, int32_t action, const ZR_S
       if (pause && m_nSeriesPauseMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(m_nSeriesPauseMs));
     }
   }
-  m_oRun.bDrawing = false;
+  drawing.Clear();
 
   if (action == kSeriesSave && result == VR_OK) {
     std::string error;

@@ -11,6 +11,7 @@
 #include "core/ZR_ProgressBar.h"
 #include "core/ZR_Settings.h"
 #include "core/ZR_VisGui.h"
+#include "manager/ZR_ScopedFlag.h"
 #include "manager/ZR_VisManager.h"
 #include "dicom/ZR_DicomVolume.h"
 #include "dicom/ZR_StudyInfo.h"
@@ -41,10 +42,8 @@ int32_t ZR_VisManager::LoadVolume(ZR_DicomVolume* volume) {
     ZR_Log::Entry("LoadVolume(): refused: not the study that was read");
     return VR_LD_INVALID_VOLUME;
   }
-  m_oLoad.bLoading = true;
-  const int32_t result = LoadVolumeNow(volume);
-  m_oLoad.bLoading = false;
-  return result;
+  const ZR_ScopedFlag loading(m_oLoad.bLoading);
+  return LoadVolumeNow(volume);
 }
 
 int32_t ZR_VisManager::LoadVolumeNow(ZR_DicomVolume* volume) {
