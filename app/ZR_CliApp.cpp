@@ -14,7 +14,9 @@
 #include "app/ZR_CliRadial.h"
 #include "app/ZR_CliRender.h"
 #include "app/ZR_CliSample.h"
+#include "app/ZR_CliScan.h"
 #include "core/ZR_Log.h"
+#include "core/ZR_Version.h"
 
 const std::vector<ZR_CliApp::Command>& ZR_CliApp::Commands() {
   static const std::vector<Command> commands = {
@@ -51,12 +53,16 @@ const std::vector<ZR_CliApp::Command>& ZR_CliApp::Commands() {
        &ZR_CliRender::Run},
       {"sample", "PROJECT_DIR OUT_DIR", "write an unpacked head-CT example project as a DICOM series",
        &ZR_CliSample::Run},
+      {"scan", "PATH [--json]",
+       "list the series of a folder tree or a DICOMDIR as the reader would take them, with the reason\n"
+       "      for any it cannot load (--json: one object per series)",
+       &ZR_CliScan::Run},
   };
   return commands;
 }
 
 void ZR_CliApp::PrintVersion() {
-  std::printf("lumetra-cli %s (%s)\n", LMX_VERSION, ZR_Log::kVersionLine);
+  std::printf("lumetra-cli %s (%s)\n", ZR_Version::kDesignation, ZR_Version::kLogLine);
 }
 
 void ZR_CliApp::PrintHelp() {

@@ -62,7 +62,8 @@ int ZR_CliProbe::Run(const std::vector<std::string>& args) {
   bool software = false;
   const int32_t result = StartUp(dir, &software);
 
-  std::ifstream log(dir / ZR_Log::kFileName);
+  // The log this run wrote: another program running in the folder may hold the usual name.
+  std::ifstream log(ZR_Log::Instance().Path());
   for (std::string line; std::getline(log, line);) std::printf("%s\n", line.c_str());
   if (result == VR_OK && !software)
     std::printf("decision: hardware rendering\n");

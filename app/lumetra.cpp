@@ -6,6 +6,7 @@
 
 #include "app/ZR_CliFiles.h"
 #include "app/ZR_CliHandover.h"
+#include "core/ZR_Version.h"
 #include "core/ZR_HandoverClient.h"
 #include "gui/ZR_Application.h"
 
@@ -13,7 +14,7 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--version") {
-      std::printf("lumetra %s\n", LMX_VERSION);
+      std::printf("lumetra %s\n", ZR_Version::kDesignation);
       return 0;
     }
     if (arg == "--help" || arg == "-h") {

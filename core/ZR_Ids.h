@@ -104,8 +104,12 @@ enum : int32_t {
   Mi_MprRot3D = 12,
   Mi_MprRotH = 13,
   Mi_MprRotV = 14,
+  // The quick windows, in the order of ZR_QuickWindows: Brain, Subdural, Stroke, Lung, Soft
+  // tissue, Bone, File window, Full range.
+  Mi_QuickWindow0 = 15,
+  Mi_QuickWindowLast = 22,
 };
-constexpr int32_t kAppMenuCount = 15;
+constexpr int32_t kAppMenuCount = 23;
 }  // namespace ZR_Menu
 
 namespace ZR_Panel {

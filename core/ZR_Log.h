@@ -1,6 +1,12 @@
 #pragma once
 // The process-wide log "lmx_log.txt": one entry per line, flushed after every entry,
 // no time stamps and no levels. A log that cannot be opened swallows every write.
+//
+// Several programs may start in one folder (the viewer and the command-line tool): each keeps
+// its own log and none truncates another's. The program that holds "lmx_log.txt" keeps an
+// exclusive lock on it for as long as it runs; a program that finds it held writes
+// "lmx_log.<pid>.txt" instead. The log of a program that has ended is kept as "lmx_log.1.txt"
+// by the next one to take the name.
 
 #include <cstdint>
 #include <cstdio>
@@ -11,14 +17,18 @@
 class ZR_Log {
  public:
   static constexpr const char* kFileName = "lmx_log.txt";
-  static constexpr const char* kVersionLine = "v1.9 build 20100628";
 
   static ZR_Log& Instance();
 
-  // Opens (truncating) the file; false puts the stream in its failed state.
+  // Opens the log under `path`, or under the per-process name beside it when a running
+  // program holds that (see above); false puts the stream in its failed state.
   bool Open(const std::string& path);
   void Close();
   bool IsOpen() const { return m_pFile != nullptr; }
+  // The file written (kept after Close); empty when none could be opened.
+  const std::string& Path() const { return m_sPath; }
+  // "dir/lmx_log.txt" with `tag` 1 -> "dir/lmx_log.1.txt".
+  static std::string TaggedPath(const std::string& path, int64_t tag);
 
   // Pieces of the current entry.
   ZR_Log& Write(std::string_view text);
@@ -45,4 +55,5 @@ class ZR_Log {
   ~ZR_Log();
 
   std::FILE* m_pFile = nullptr;
+  std::string m_sPath;
 };

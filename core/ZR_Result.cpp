@@ -32,3 +32,7 @@ std::string ZR_Result::DisplayText(int32_t code) {
   if (const char* text = Message(code)) return text;
   return "ERROR! The operation failed (result code " + std::to_string(code) + ").";
 }
+
+ZR_MessageKind ZR_Result::Kind(int32_t code) {
+  return code == VR_MEMORY_WARNING || code == VR_OG_SW_RENDER ? ZR_MessageKind::Warning : ZR_MessageKind::Error;
+}

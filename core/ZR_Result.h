@@ -25,6 +25,10 @@ enum ZR_ResultCode : int32_t {
   VR_WRITE_FAILED = 18,
 };
 
+// The icon a message is shown with: errors stop what the user asked for, warnings say that it
+// may not go as expected, information reports what was done.
+enum class ZR_MessageKind : int32_t { Information = 0, Warning = 1, Error = 2 };
+
 class ZR_Result {
  public:
   static constexpr int32_t kTableSize = 16;
@@ -35,4 +39,6 @@ class ZR_Result {
 
   // What the user sees for a code: its message, or a generic error naming the code.
   static std::string DisplayText(int32_t code);
+  // The icon of a code's message: a warning for the codes whose message is one, else an error.
+  static ZR_MessageKind Kind(int32_t code);
 };

@@ -49,6 +49,11 @@ bool ZR_TextFile::WriteReplacing(const std::string& path, std::string_view text)
   bool ok = WriteAll(fd, text) && ::fsync(fd) == 0;
   ok = (::close(fd) == 0) && ok;
   ok = ok && std::rename(temporary.c_str(), path.c_str()) == 0;
-  if (!ok) ::unlink(temporary.c_str());
+  if (!ok) {
+    // errno still names the step that failed, for the caller's message.
+    const int error = errno;
+    ::unlink(temporary.c_str());
+    errno = error;
+  }
   return ok;
 }

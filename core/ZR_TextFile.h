@@ -14,6 +14,7 @@ class ZR_TextFile {
                                  std::size_t maxBytes = 64 * 1024);
 
   // Writes `text` to a temporary file beside `path` and renames it over `path`. On any
-  // failure the temporary is removed, the previous file stays as it was and false is returned.
+  // failure the temporary is removed, the previous file stays as it was and false is returned,
+  // with errno telling why.
   [[nodiscard]] static bool WriteReplacing(const std::string& path, std::string_view text);
 };

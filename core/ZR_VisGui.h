@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "core/ZR_Result.h"
+
 class ZR_Canvas;
 class ZR_DialogEngine;
 
@@ -33,7 +35,9 @@ class ZR_VisGui {
   virtual bool IsControlVisible(int32_t id) = 0;                        // 19
   virtual void SetLabelText(int32_t id, const std::string& text) = 0;   // 20
   virtual bool IsControlEnabled(int32_t id) = 0;                        // 21
-  virtual void ShowMessage(const std::string& text) = 0;                // 22
+  // A modal message with OK, its icon given by `kind`.
+  virtual void ShowMessage(const std::string& text,
+                           ZR_MessageKind kind = ZR_MessageKind::Information) = 0;  // 22
   virtual bool AskYesNo(const std::string& question) = 0;               // 23
   virtual void ShowDialog(bool modal) = 0;                              // 24
   virtual void CloseDialog() = 0;                                       // 25

@@ -48,6 +48,11 @@ class Reader {
         Fail(pos, "the data ends inside an element header");
       }
       const uint32_t tag = Tag(pos);
+      if (topLevel && m_bHeaderOnly && tag >= kPixelData) {
+        m_bPixelData = tag == kPixelData;
+        if (m_bPixelData) m_nPixelEnd = PixelEnd(pos, end);
+        break;
+      }
       if (topLevel && (tag >> 16) == 0) {
         // Zero padding after the last element (seen in real files): the data set ends here.
         if (AllZero(pos, std::min(end, pos + 8))) break;
@@ -200,6 +205,33 @@ class Reader {
     if (e.fragments.empty()) Fail(pos, "encapsulated pixel data without its offset table");
   }
 
+
+  // Where pixel data of defined length starting at `pos` ends (0: undefined length, or its
+  // header lies beyond the bytes at hand), for telling a file cut short by its size alone.
+  size_t PixelEnd(size_t pos, size_t end) const {
+    size_t header = 8;
+    uint32_t length = 0;
+    if (m_oEnc.explicitVr) {
+      if (end - pos < 12) return 0;
+      const uint16_t vr = ZR_DcmVr::Code(static_cast<char>(m_pBase[pos + 4]), static_cast<char>(m_pBase[pos + 5]));
+      if (ZR_DcmVr::HasLongLength(vr)) {
+        length = U32(pos + 8);
+        header = 12;
+      } else {
+        length = U16(pos + 6);
+      }
+    } else {
+      length = U32(pos + 4);
+    }
+    return length == kUndefined ? 0 : pos + header + length;
+  }
+
+ public:
+  bool m_bHeaderOnly = false;
+  bool m_bPixelData = false;
+  size_t m_nPixelEnd = 0;
+
+ private:
   const uint8_t* m_pBase;
   size_t m_nSize;
   std::shared_ptr<const void> m_pStorage;
@@ -242,17 +274,22 @@ void AssignCharsets(ZR_DcmDataSet& set, const std::shared_ptr<const ZR_DcmCharse
     for (ZR_DcmDataSet& item : e.items) AssignCharsets(item, own);
 }
 
-void ParseWith(const uint8_t* base, size_t start, size_t size, const std::shared_ptr<const void>& storage,
-               Encoding enc, bool strict, ZR_DcmDataSet& out) {
+// Returns whether a header-only read stopped at the pixel data (and where its value ends).
+bool ParseWith(const uint8_t* base, size_t start, size_t size, const std::shared_ptr<const void>& storage,
+               Encoding enc, bool strict, bool headerOnly, ZR_DcmDataSet& out, size_t* pixelEnd = nullptr) {
   ZR_DcmDataSet data;
   size_t pos = start;
-  Reader(base, size, storage, enc).DataSet(pos, size, false, true, data, strict);
+  Reader reader(base, size, storage, enc);
+  reader.m_bHeaderOnly = headerOnly;
+  reader.DataSet(pos, size, false, true, data, strict);
   if (strict && data.Empty()) throw ZR_DcmError("no data elements found");
   data.Finish();
   if (enc.bigEndian) SwapToLittle(data);
   ResolveUnknown(data);
   AssignCharsets(data, nullptr);
   out = std::move(data);
+  if (pixelEnd) *pixelEnd = reader.m_nPixelEnd;
+  return reader.m_bPixelData;
 }
 
 std::shared_ptr<std::vector<uint8_t>> Inflate(const uint8_t* data, size_t size) {
@@ -331,7 +368,7 @@ size_t ParseMeta(const uint8_t* base, size_t start, size_t size, const std::shar
 }
 }  // namespace
 
-ZR_DcmParser::Result ZR_DcmParser::Parse(std::shared_ptr<uint8_t[]> file, size_t size) {
+ZR_DcmParser::Result ZR_DcmParser::Parse(std::shared_ptr<uint8_t[]> file, size_t size, bool headerOnly) {
   if (!file && size) throw ZR_DcmError("no data");
   const uint8_t* base = file.get();
   std::shared_ptr<const void> storage = file;
@@ -348,7 +385,8 @@ ZR_DcmParser::Result ZR_DcmParser::Parse(std::shared_ptr<uint8_t[]> file, size_t
 
   if (syntax == kDeflated) {
     auto inflated = Inflate(base + pos, size - pos);
-    ParseWith(inflated->data(), 0, inflated->size(), inflated, Encoding{true, false}, false, result.data);
+    result.pixelData = ParseWith(inflated->data(), 0, inflated->size(), inflated, Encoding{true, false}, false,
+                                 headerOnly, result.data);
     result.syntax = syntax;
     return result;
   }
@@ -379,7 +417,7 @@ ZR_DcmParser::Result ZR_DcmParser::Parse(std::shared_ptr<uint8_t[]> file, size_t
   std::string firstError;
   for (const auto& [enc, uid] : candidates) {
     try {
-      ParseWith(base, pos, size, storage, enc, strict, result.data);
+      result.pixelData = ParseWith(base, pos, size, storage, enc, strict, headerOnly, result.data, &result.pixelEnd);
       result.syntax = uid;
       return result;
     } catch (const ZR_DcmError& e) {

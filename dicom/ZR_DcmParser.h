@@ -19,10 +19,14 @@ class ZR_DcmParser {
     ZR_DcmDataSet meta;  // group 0002, empty when the file has none
     ZR_DcmDataSet data;
     std::string syntax;  // transfer syntax UID the data set was read with
+    bool pixelData = false;  // a header read stopped at (7FE0,0010)
+    size_t pixelEnd = 0;     // ... whose value (of defined length) ends at this byte, else 0
   };
 
   // `file` holds `size` bytes; it is byte-swapped in place when the data set is big endian.
-  static Result Parse(std::shared_ptr<uint8_t[]> file, size_t size);
+  // `headerOnly` stops at the top-level Pixel Data element (or any later one) without reading
+  // its length, so that a leading part of the file that reaches it is enough.
+  static Result Parse(std::shared_ptr<uint8_t[]> file, size_t size, bool headerOnly = false);
 
   // Transfer syntax UIDs the component knows by name.
   static constexpr const char* kImplicitLittle = "1.2.840.10008.1.2";

@@ -25,6 +25,10 @@ class ZR_DicomReader {
   // Tolerances for files to count as one volume.
   static constexpr double kOrientationTolerance = 1e-3;
   static constexpr double kSpacingTolerance = 1e-3;  // mm
+  // Positions closer than this are the same position (mm); at most kMaxCoinciding distances
+  // between neighbouring slices may be 0.
+  static constexpr double kSamePosition = 1e-6;
+  static constexpr int32_t kMaxCoinciding = 4;
 
   // `source` (kept, not owned) defaults to reading from disk.
   explicit ZR_DicomReader(const ZR_DicomFileSource* source = nullptr);
@@ -49,6 +53,9 @@ class ZR_DicomReader {
     std::string file;
     ZR_DicomImageAttributes attributes;
     double slope = 1.0, intercept = 0.0;
+    // The first Window Center / Width (0028,1050 / 1051) in the study's units; a width of 0
+    // means the file suggests no window.
+    double windowCentre = 0.0, windowWidth = 0.0;
     int32_t pixelRepresentation = 0;
     bool notCt = false;
     int32_t minimum = 0, maximum = 0;  // of the file's values (after any rescale conversion)

@@ -64,6 +64,21 @@ void CopyFrame(const uint8_t* frame, int32_t columns, int32_t rows, int32_t widt
   minimum = low;
   maximum = high;
 }
+// The first suggested window, in the study's units. It only chooses how the study opens: a
+// window that is missing, unreadable or without width leaves none, and never the file.
+void ReadWindow(ZR_DcmElements& attributes, ZR_DicomReader::Slice& slice) {
+  slice.windowCentre = slice.windowWidth = 0.0;
+  try {
+    if (!attributes.Item(0x0028, 0x1050).Exists() || !attributes.Item(0x0028, 0x1051).Exists()) return;
+    const std::vector<double> centres = attributes.Item(0x0028, 0x1050).Value().AsNumbers();
+    const std::vector<double> widths = attributes.Item(0x0028, 0x1051).Value().AsNumbers();
+    if (centres.empty() || widths.empty() || !std::isfinite(centres[0]) || !std::isfinite(widths[0])) return;
+    if (widths[0] < 1 || widths[0] > 1e6 || std::fabs(centres[0]) > 1e6) return;
+    slice.windowCentre = centres[0];
+    slice.windowWidth = widths[0];
+  } catch (const ZR_DcmError&) {
+  }
+}
 }  // namespace
 
 bool ZR_DicomReader::ReadSlice(const std::string& file, const Slice* reference, Slice& slice,
@@ -102,6 +117,7 @@ bool ZR_DicomReader::ReadSlice(const std::string& file, const Slice* reference, 
     if (attributes.Item(0x0028, 0x1052).Exists())
       slice.intercept = attributes.Item(0x0028, 0x1052).Value().AsNumber();
     if (!(slice.slope != 0.0 && std::isfinite(slice.slope))) return refuse("its rescale slope is 0");
+    ReadWindow(attributes, slice);
     if (a.bitsStored <= 8) return refuse("8-bit images cannot form a volume");
     // Slices hold 16-bit values; nothing here could narrow wider ones faithfully.
     if (a.bitsStored > 16) return refuse("more than 16 bits stored");

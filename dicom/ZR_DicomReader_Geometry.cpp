@@ -19,8 +19,7 @@ Vec Cross(const Vec& a, const Vec& b) {
   return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
 }
 
-// Positions closer than this are the same position.
-constexpr double kSamePosition = 1e-6;
+constexpr double kSamePosition = ZR_DicomReader::kSamePosition;
 
 int32_t NextPowerOfTwo(int32_t size) {
   int32_t p = 1;
@@ -103,8 +102,9 @@ bool ZR_DicomReader::Order(std::vector<Slice>& slices, ZR_DicomVolume& volume) {
       ++coinciding;
     }
   }
-  if (coinciding > 4) {
-    return Reject(std::to_string(coinciding) + " distances between slices are 0 (at most 4 may be)");
+  if (coinciding > kMaxCoinciding) {
+    return Reject(std::to_string(coinciding) + " distances between slices are 0 (at most " +
+                  std::to_string(kMaxCoinciding) + " may be)");
   }
   std::vector<double> sorted = distances;
   std::sort(sorted.begin(), sorted.end());

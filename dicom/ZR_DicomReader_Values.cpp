@@ -65,5 +65,9 @@ bool ZR_DicomReader::Normalise(std::vector<Slice>& slices, const Slice& first, Z
   volume.m_nNotCt = notCt ? 1 : 0;
   volume.m_fRescaleSlope = static_cast<float>(first.slope);
   volume.m_nRescaleIntercept = intercept;
+  // The window the middle file suggests: the slices are in their order by now.
+  const Slice& middle = slices[slices.size() / 2];
+  volume.m_fWindowCentre = static_cast<float>(middle.windowCentre);
+  volume.m_fWindowWidth = static_cast<float>(middle.windowWidth);
   return true;
 }

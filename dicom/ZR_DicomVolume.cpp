@@ -10,6 +10,7 @@ void ZR_DicomVolume::Clear() {
   m_nSmallest = m_nLargest = 0;
   m_fRescaleSlope = 1.0f;
   m_nRescaleIntercept = 0;
+  m_fWindowCentre = m_fWindowWidth = 0.0f;
   m_bNonUniform = false;
   m_nNonUniformSlice = -1;
   m_bOrientationFlag = false;

@@ -37,6 +37,9 @@ class ZR_DicomVolume {
   int32_t m_nSmallest = 0, m_nLargest = 0;  // smallest and largest value found in the files
   float m_fRescaleSlope = 1.0f;
   int32_t m_nRescaleIntercept = 0;
+  // The window the files suggest (Window Center / Width of the middle file, study units);
+  // a width of 0 when they suggest none.
+  float m_fWindowCentre = 0.0f, m_fWindowWidth = 0.0f;
   bool m_bNonUniform = false;
   int32_t m_nNonUniformSlice = -1;  // first slice k of the uneven triple k..k+2
   bool m_bOrientationFlag = false;

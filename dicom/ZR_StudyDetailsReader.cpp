@@ -65,7 +65,7 @@ void ZR_StudyDetailsReader::ReadStudyLines(const std::string& file) {
   for (const auto& read : identity) {
     const std::optional<std::string> line = read();
     if (!line) {
-      m_oGui.ShowMessage("Some of the tags are missing...!");
+      m_oGui.ShowMessage("Some of the tags are missing...!", ZR_MessageKind::Warning);
       break;
     }
     m_aLines.push_back(*line);
@@ -78,7 +78,7 @@ void ZR_StudyDetailsReader::ReadStudyLines(const std::string& file) {
     if (auto name = TextOf(*image, 0x0018, 0x0024))
       m_aLines.push_back(*name);
     else
-      m_oGui.ShowMessage("Sequence Name is missing...!");
+      m_oGui.ShowMessage("Sequence Name is missing...!", ZR_MessageKind::Warning);
     struct Number {
       uint16_t element;
       const char* label;
@@ -94,16 +94,16 @@ void ZR_StudyDetailsReader::ReadStudyLines(const std::string& file) {
       if (auto value = NumberOf(*image, 0x0018, n.element))
         m_aLines.push_back(TwoDecimals(n.label, *value));
       else
-        m_oGui.ShowMessage(n.missing);
+        m_oGui.ShowMessage(n.missing, ZR_MessageKind::Warning);
     }
     return;
   }
 
   const std::optional<std::string> kvp = TextOf(*image, 0x0018, 0x0060);
-  if (!kvp) m_oGui.ShowMessage("Tube Voltage is missing...!");
+  if (!kvp) m_oGui.ShowMessage("Tube Voltage is missing...!", ZR_MessageKind::Warning);
   const std::optional<std::string> current = TextOf(*image, 0x0018, 0x1151);
   if (!current) {
-    m_oGui.ShowMessage("Tube Current is missing...!");
+    m_oGui.ShowMessage("Tube Current is missing...!", ZR_MessageKind::Warning);
     return;
   }
   // Without the voltage the line holds the current alone, never text left from another line.

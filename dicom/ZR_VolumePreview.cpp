@@ -98,6 +98,14 @@ void ZR_VolumePreview::Show(bool modal) {
 
 void ZR_VolumePreview::Release() { m_pThumbnails.reset(); }
 
+void ZR_VolumePreview::Reattach() {
+  InitialiseControls();
+  m_nEditedStart = m_nStart;
+  m_nEditedEnd = m_nEnd;
+  m_nEditedTotal = m_nTotal;
+  Update(false);
+}
+
 const uint8_t* ZR_VolumePreview::Thumbnail(int32_t k) const {
   if (!m_pThumbnails || k < 0 || k >= SliceCount()) return nullptr;
   return m_pThumbnails.get() + size_t(m_nColumns) * size_t(m_nRows) * size_t(k);
@@ -133,6 +141,7 @@ void ZR_VolumePreview::Event(int32_t kind, int32_t value) {
       return;
     case ZR_PreviewEvent::Cancel:
       m_bShown = false;
+      if (m_pLoader) m_pLoader->PreviewCancelled(m_pVolume);
       return;
     case ZR_PreviewEvent::Scroll:
       if (value == m_nEditedStart || value > SliceCount() - m_nTotal) return;

@@ -53,6 +53,9 @@ class ZR_VolumePreview : public ZR_DialogEngine {
   void Show(bool modal);
   // Frees the thumbnails; Draw draws nothing afterwards.
   void Release();
+  // Sets the dialog's controls to this study and its accepted range again, after the preview
+  // of another study used the dialog.
+  void Reattach();
   void Event(int32_t kind, int32_t value = 0);
   // Accepts the edited range when it is valid (see the source) and shows the accepted one.
   void Update(bool totalChanged);

@@ -22,6 +22,10 @@ bool UsablePane(const ZR_VoiOutline::Pane& p) {
 }
 
 bool Positive(const ZR_Box::Vector& v) { return v[0] > 0 && v[1] > 0 && v[2] > 0; }
+
+// The least share of its full length an axis is taken to show: one seen nearly end-on would
+// otherwise carry the box through the volume in a few pixels.
+constexpr double kEndOnShare = 0.25;
 }  // namespace
 
 bool ZR_VoiOutline::Axes(int32_t panel, int32_t* horizontal, int32_t* vertical) {
@@ -123,20 +127,30 @@ bool ZR_VoiOutline::DragTool(int32_t panel, ZR_Tool3d tool, int32_t mx, int32_t 
   return true;
 }
 
-bool ZR_VoiOutline::DragIn3dView(ZR_Tool3d tool, int32_t dx, bool left, bool middle, bool right, ZR_Box& box) {
-  if (dx == 0 || !(left || middle || right)) return false;
+double ZR_VoiOutline::AlongAxis(const double screen[2], double full, int32_t dx, int32_t dy) {
+  const double length = std::hypot(screen[0], screen[1]);
+  // An axis seen exactly end-on shows no direction to follow.
+  if (!(length > 1e-9) || !(full > 0)) return 0;
+  const double along = (dx * screen[0] + dy * screen[1]) / length;
+  return along / std::max(length, kEndOnShare * full);
+}
+
+bool ZR_VoiOutline::DragIn3dView(ZR_Tool3d tool, int32_t dx, int32_t dy, const ViewAxes& view, bool left, bool middle,
+                                 bool right, ZR_Box& box) {
+  if ((dx == 0 && dy == 0) || !(left || middle || right)) return false;
   const bool axes[3] = {left, middle, right};
   if (tool == ZR_Tool3d::VoiPosition) {
     ZR_Box::Vector position = box.GetPosition();
     for (int32_t k = 0; k < 3; ++k)
-      if (axes[k]) position[k] -= static_cast<float>(dx);
+      if (axes[k]) position[k] += static_cast<float>(AlongAxis(view.aScreen[k], view.aFull[k], dx, dy));
     box.SetPosition(position);
     return true;
   }
   if (tool != ZR_Tool3d::VoiSize) return false;
   ZR_Box::Vector size = box.GetSize();
+  // Both faces move about the fixed centre: the upper one by the pointer's motion.
   for (int32_t k = 0; k < 3; ++k)
-    if (axes[k]) size[k] += static_cast<float>(dx);
+    if (axes[k]) size[k] += static_cast<float>(2 * AlongAxis(view.aScreen[k], view.aFull[k], dx, dy));
   if (!Positive(size)) return false;
   box.SetSize(size);
   return true;

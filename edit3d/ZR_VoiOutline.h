@@ -62,7 +62,21 @@ class ZR_VoiOutline {
   // shrinks by the motion along it (rightwards, upwards), refused as a whole when a size
   // would not stay positive. False when nothing changed.
   static bool DragTool(int32_t panel, ZR_Tool3d tool, int32_t mx, int32_t my, const Pane& pane, ZR_Box& box);
+  // How the 3D view shows the volume's axes: the pointer motion (pixels, x rightwards, y
+  // downwards) that one voxel along each axis makes on the screen, through the view's
+  // rotation and scale.
+  // aFull: the length a voxel shows when its axis lies in the screen.
+  struct ViewAxes {
+    double aScreen[3][2] = {{1, 0}, {0, 1}, {0, 0}};
+    double aFull[3] = {1, 1, 1};
+  };
+  // Voxels along an axis that carry a point of the box with pointer motion (dx, dy): the
+  // motion's part along the axis as the screen shows it. An axis seen nearly end-on is taken
+  // as if a quarter of its full length showed, so that it still moves at a bounded pace.
+  static double AlongAxis(const double screen[2], double full, int32_t dx, int32_t dy);
   // In the 3D view the buttons pick the axis (left x, middle y, right z): VOI position moves
-  // the box against the motion, VOI size grows it with the motion (refused as a whole).
-  static bool DragIn3dView(ZR_Tool3d tool, int32_t dx, bool left, bool middle, bool right, ZR_Box& box);
+  // the box with the pointer along it, VOI size moves the box's upper face along it with the
+  // pointer, keeping the centre (refused as a whole when a size would not stay positive).
+  static bool DragIn3dView(ZR_Tool3d tool, int32_t dx, int32_t dy, const ViewAxes& view, bool left, bool middle,
+                           bool right, ZR_Box& box);
 };

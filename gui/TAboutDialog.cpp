@@ -4,6 +4,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "core/ZR_Version.h"
+
 TAboutDialog::TAboutDialog(QWidget* parent) : QDialog(parent) {
   setObjectName("AboutDialog");
   setWindowTitle("Lumetra");
@@ -14,7 +16,7 @@ TAboutDialog::TAboutDialog(QWidget* parent) : QDialog(parent) {
   big.setPointSizeF(big.pointSizeF() * 2);
   big.setBold(true);
   product->setFont(big);
-  auto* version = new QLabel(kVersion, this);
+  auto* version = new QLabel(ZR_Version::kAboutLine, this);
   version->setObjectName("Lbl_Version");
   auto* ok = new QPushButton("OK", this);
   ok->setObjectName("Btn_Ok");

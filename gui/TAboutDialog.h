@@ -6,6 +6,5 @@
 class TAboutDialog : public QDialog {
   Q_OBJECT
  public:
-  static constexpr const char* kVersion = "Version 1.9.2 beta Build 20101109";
   explicit TAboutDialog(QWidget* parent);
 };

@@ -23,6 +23,7 @@
 #include "gui/TSubtractDialog.h"
 #include "gui/TZR_NumberEdit.h"
 #include "gui/TZR_SaveDlg.h"
+#include "gui/ZR_WindowPlace.h"
 #include "presets/ZR_PresetEditor.h"
 #include "presets/ZR_PresetName.h"
 
@@ -59,6 +60,7 @@ QString CircleStyle(const QColor& colour) {
 TEditor::TEditor(QWidget* owner) : QDialog(owner, Qt::Window | Qt::WindowStaysOnTopHint) {
   setObjectName("TEditor");
   setWindowTitle("Preset Editor");
+  ZR_WindowPlace::Keep(this);
   setModal(false);
   m_aAccepted.fill(0);
   BuildControls();

@@ -2,7 +2,6 @@
 
 #include <QButtonGroup>
 #include <QCloseEvent>
-#include <QFileDialog>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -12,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "core/ZR_CmprGui.h"
+#include "gui/TSaveFileDialog.h"
 #include "gui/TZR_NumberEdit.h"
 #include "gui/TZR_RadioGroup.h"
 #include "output/ZR_ImageWriter.h"
@@ -204,11 +204,13 @@ void TFrm_Cmpr::Save() {
     if (!m_fSaveName(file, filter)) return;
   } else {
     const QStringList filters = {"DICOM RGB8 (*.dcm)", "JPEG (*.jpg)", "BMP (*.bmp)"};
-    QString chosen;
-    const QString name = QFileDialog::getSaveFileName(this, "Save MPR Section Series", QString(), filters.join(";;"), &chosen);
-    if (name.isEmpty()) return;  // cancelled: nothing is sent
+    QString name;
+    int chosen = 0;
+    if (!TSaveFileDialog::Ask(this, TSaveFileDialog::Series, "Save MPR Section Series", "Dlg_SectionsSave", filters, {},
+                              &name, &chosen))
+      return;  // cancelled: nothing is sent
     file = name.toStdString();
-    filter = static_cast<int32_t>(filters.indexOf(chosen)) + 1;
+    filter = chosen + 1;
   }
   const int32_t mode = ModeOfFilter(filter);
   if (mode < 0 || file.empty()) return;

@@ -86,8 +86,8 @@ TImageGallery::TImageGallery(ZR_ImageGallery& model, QWidget* owner) : QDialog(o
   connect(m_pSave, &QPushButton::clicked, this, [this] { SaveSelected(); });
   askSaveName = [this](QString* name, int32_t* filter) {
     int chosen = 0;
-    if (!TSaveFileDialog::Ask(this, "Save Picture", "Dlg_GallerySave", {"DICOM (*.dcm)", "JPEG (*.jpg)", "BMP (*.bmp)"},
-                              {}, name, &chosen))
+    if (!TSaveFileDialog::Ask(this, TSaveFileDialog::Picture, "Save Picture", "Dlg_GallerySave",
+                              {"DICOM (*.dcm)", "JPEG (*.jpg)", "BMP (*.bmp)"}, {}, name, &chosen))
       return false;
     *filter = chosen + 1;
     return true;

@@ -14,6 +14,7 @@
 #include "gui/TPaintPanel.h"
 #include "gui/TZR_NumberEdit.h"
 #include "gui/TZR_RadioGroup.h"
+#include "gui/ZR_WindowPlace.h"
 #include "output/ZR_Radials.h"
 #include "output/ZR_RadialsHost.h"
 
@@ -21,6 +22,7 @@ TVclRadMipDialog::TVclRadMipDialog(ZR_QtGlContext& context, QWidget* mainWindow)
     : QDialog(mainWindow, Qt::Tool | Qt::WindowStaysOnTopHint) {
   setObjectName("RadMipDialog");
   setWindowTitle("MIP Radials Settings");
+  ZR_WindowPlace::Keep(this);
   m_pStartFrame = new TPaintPanel("Pnl_StartFrame", ZR_Panel::RadialStart, context, this);
   m_pEndFrame = new TPaintPanel("Pnl_EndFrame", ZR_Panel::RadialEnd, context, this);
   for (TPaintPanel* panel : {m_pStartFrame, m_pEndFrame}) {

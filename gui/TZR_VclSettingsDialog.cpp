@@ -111,7 +111,7 @@ void TZR_VclSettingsDialog::BuildControls() {
   m_pSlabWidthLabel->setObjectName("Label_Width");
   m_pSlabWidth = new TZR_NumberEdit(2, cut);
   m_pSlabWidth->setObjectName("Edit_SlabWidth");
-  m_pSlabWidth->setRange(0.01, 10000.0);
+  m_pSlabWidth->setRange(CutPlaneSettings::kMinSlabWidth, CutPlaneSettings::kMaxSlabWidth);
   m_pSlabWidth->setKeyboardTracking(false);
   cutLayout->addRow(m_pSlabWidthLabel, m_pSlabWidth);
   m_pPages->addTab(cut, "Cut-Plane");

@@ -1,10 +1,13 @@
 #include "gui/Tfrm_Visualization.h"
 
 #include <QCloseEvent>
+#include <QDesktopServices>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QProgressBar>
 #include <QScreen>
 #include <QTimer>
+#include <QUrl>
 #include <QWheelEvent>
 
 #include "manager/ZR_VisManager.h"
@@ -34,6 +37,7 @@
 namespace {
 constexpr QRgb kSilver = 0xC0C0C0;
 constexpr int kBusyRepaintDelayMs = 50;
+constexpr int kRefinePollMs = 40;
 }
 
 Tfrm_Visualization::Tfrm_Visualization(const ZR_AppPaths& paths, QWidget* parent)
@@ -44,6 +48,10 @@ Tfrm_Visualization::Tfrm_Visualization(const ZR_AppPaths& paths, QWidget* parent
   setWindowFlag(Qt::WindowMaximizeButtonHint, false);
   BuildControls();
   ConnectControls();
+  openInBrowser = [](const QUrl& page) { return QDesktopServices::openUrl(page); };
+  m_pRefineTimer = new QTimer(this);
+  m_pRefineTimer->setInterval(kRefinePollMs);
+  connect(m_pRefineTimer, &QTimer::timeout, this, [this] { PumpRefinement(); });
   m_pDataSetOpenDialog = std::make_unique<TFileBrowseDialog>(this);
   m_pDataSetOpenDialog->Filter = "All Files|*.*|DICOM Files|*.dcm;*.DCM";
   m_pDataSetOpenDialog->FilterIndex = 0;
@@ -52,7 +60,8 @@ Tfrm_Visualization::Tfrm_Visualization(const ZR_AppPaths& paths, QWidget* parent
   askMovieName = [this](std::string* name) {
     QString chosen;
     int filter = 0;
-    if (!TSaveFileDialog::Ask(this, "Save Movie", "Dlg_SaveMovie", {"AVI (*.avi)"}, "avi", &chosen, &filter))
+    if (!TSaveFileDialog::Ask(this, TSaveFileDialog::Movie, "Save Movie", "Dlg_SaveMovie", {"AVI (*.avi)"}, "avi",
+                              &chosen, &filter))
       return false;
     *name = chosen.toStdString();
     return true;
@@ -67,7 +76,9 @@ Tfrm_Visualization::Tfrm_Visualization(const ZR_AppPaths& paths, QWidget* parent
     for (const auto& f : kFilters) filters << f.first;
     QString chosen;
     int filter = 0;
-    if (!TSaveFileDialog::Ask(this, "Save Series", "Dlg_SeriesSave", filters, {}, &chosen, &filter)) return false;
+    if (!TSaveFileDialog::Ask(this, TSaveFileDialog::Series, "Save Series", "Dlg_SeriesSave", filters, {}, &chosen,
+                              &filter))
+      return false;
     *name = chosen.toStdString();
     *mode = kFilters[filter].second;
     return true;
@@ -153,6 +164,13 @@ void Tfrm_Visualization::UpdateBackground() {
 
 void Tfrm_Visualization::moveEvent(QMoveEvent* event) {
   QMainWindow::moveEvent(event);
+  // The window system's frame becomes known once the window is on screen: the fit at start
+  // did not count it.
+  if (m_bCreated && !m_bDestroying && !isMaximized() && !isFullScreen() && size() == m_oFittedSize &&
+      FrameMargins() != m_oFittedFrame) {
+    FitToScreen();
+    return;
+  }
   const QList<QScreen*> screens = QGuiApplication::screens();
   QScreen* primary = QGuiApplication::primaryScreen();
   if (screens.size() < 2 || !primary) return;
@@ -205,4 +223,20 @@ void Tfrm_Visualization::RepaintFlagged() {
     return;
   }
   m_pManager->RepaintFlagged();
+}
+
+void Tfrm_Visualization::PumpRefinement() {
+  if (!m_bActivated || m_bDestroying || !m_pManager) return;
+  // An import runs inside an event of its own and processes events: it is not drawn into.
+  if (!m_bImporting && m_pManager->RefinementPending()) (void)m_pManager->RefineStep();
+  const int32_t percent = m_pManager->RefinementPercent();
+  const bool shown = percent >= 0 && m_nScreenShown == ZR_Screen::View3d && m_nMaximised == ZR_Panel::None;
+  if (shown) {
+    m_pRefineBar->setValue(percent);
+    m_pRefineBar->raise();
+  }
+  m_pRefineBar->setVisible(shown);
+  // The parts follow each other as fast as the events between them allow; without a picture
+  // to finish the window only looks in now and then.
+  m_pRefineTimer->setInterval(percent >= 0 ? 0 : kRefinePollMs);
 }

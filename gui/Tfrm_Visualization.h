@@ -11,6 +11,7 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <QMargins>
 #include <QRect>
 #include <initializer_list>
 #include <array>
@@ -31,8 +32,12 @@ class QButtonGroup;
 class QCheckBox;
 class QLabel;
 class QMenu;
+class QProgressBar;
 class QPushButton;
 class QTabWidget;
+class QTimer;
+class QUrl;
+class THelpWindow;
 class QToolButton;
 class TFileBrowseDialog;
 class ZR_WinMovie;
@@ -65,6 +70,9 @@ class Tfrm_Visualization : public QMainWindow {
   std::function<bool(std::string* name, int32_t* mode)> askSeriesName;
   // Asks where the recorded movie goes when capture stops; false when cancelled.
   std::function<bool(std::string* name)> askMovieName;
+  // Opens the help page in the desktop's browser; false when there is none. Tests put their
+  // own here.
+  std::function<bool(const QUrl& page)> openInBrowser;
   // Makes the engine in FormCreate; tests put a recording one here.
   std::function<std::unique_ptr<ZR_VisManager>(ZR_BcAppGui* gui)> makeManager;
 
@@ -97,7 +105,8 @@ class Tfrm_Visualization : public QMainWindow {
   // --- Actions (Tfrm_Visualization_Commands.cpp) --------------------------------------------
   // "Import DICOM": the picker, then LoadStudy; false when nothing was loaded.
   bool ImportDicom();
-  // Reads `files` as a study (the picker's choice or the command line).
+  // Reads `files` as a study (the picker's choice or the command line); true when it was
+  // loaded and is in view (the study in view stays after a failure or a cancelled preview).
   bool ImportFiles(const std::vector<std::string>& files);
   // Whether an import (read, preview, load) is running: every action that would start or
   // end one waits.
@@ -134,6 +143,10 @@ class Tfrm_Visualization : public QMainWindow {
   QWidget* ControlPanelMpr() const;
   const ZR_AppPaths& Paths() const { return m_oPaths; }
   ZR_QtGlContext* GlContext() const { return m_pGlContext.get(); }
+  // How far the full-quality 3D picture being drawn in parts is (shown only meanwhile).
+  QProgressBar* RefineBar() const { return m_pRefineBar; }
+  // The program's own help window, once the help page has been shown there.
+  THelpWindow* HelpWindow() const;
   const uint8_t* RepaintFlags() const { return m_aRepaintFlags.data(); }
   // Client width and height of the drawing area (W and H).
   int DrawWidth() const { return m_nW; }
@@ -181,6 +194,9 @@ class Tfrm_Visualization : public QMainWindow {
 
   // --- Layout (Tfrm_Visualization_Layout.cpp) ---
   void ComputeDrawingSize();
+  // The whole window, its frame included, in the screen's area less the desktop's own bars.
+  void FitToScreen();
+  QMargins FrameMargins() const;
   void Arrange3dScreen();
   void ArrangeMprScreen();
   void ArrangeCurrentScreen();
@@ -222,6 +238,9 @@ class Tfrm_Visualization : public QMainWindow {
   void KeyDown(QKeyEvent* event);
   void ScheduleRepaint();
   void RepaintFlagged();
+  // Draws the next part of a full-quality 3D picture from the event loop (the engine draws
+  // it in parts, so that events are handled in between) and shows how far it is.
+  void PumpRefinement();
 
   // --- Hand-over ---
   void LoadHandedOver();
@@ -229,6 +248,10 @@ class Tfrm_Visualization : public QMainWindow {
   // --- Lifecycle ---
   void FormActivate();
   void FormDestroy();
+  // Writes the settings at closing; when that fails the user chooses between trying again
+  // and closing without them (Esc keeps the window).
+  enum class SettingsSave { Saved, CloseAnyway, StayOpen };
+  SettingsSave SaveSettingsAtClose();
 
   // The program's folder and the places of the user's files.
   ZR_AppPaths m_oPaths;
@@ -254,6 +277,7 @@ class Tfrm_Visualization : public QMainWindow {
   std::unique_ptr<ZR_HandoverServer> m_pHandoverServer;
   std::unique_ptr<ZR_DicomVolume> m_pHandedOver;  // received, not yet loaded
   std::array<QPointer<TPaintPanel>, 9> m_apPanels{};
+  QPointer<THelpWindow> m_pHelpWindow;
   std::array<uint8_t, ZR_Panel::kPanelCount> m_aRepaintFlags{};
 
   // Controls the window itself works with (all are registered under their ids as well).
@@ -263,6 +287,8 @@ class Tfrm_Visualization : public QMainWindow {
   TZR_ScaledPanel* m_pVolumePage = nullptr;
   TZR_ScaledPanel* m_pMprPanel = nullptr;
   QLabel* m_pLogo = nullptr;
+  QProgressBar* m_pRefineBar = nullptr;
+  QTimer* m_pRefineTimer = nullptr;
   QMenu* m_pOptionsMenu = nullptr;
   QMenu* m_pMprPopup = nullptr;
   QMenu* m_pMeasuresPopup = nullptr;
@@ -282,6 +308,10 @@ class Tfrm_Visualization : public QMainWindow {
   double m_f3dFraction = k3dPanelFraction;
   double m_fMprFraction = kMprPanelFraction;
   QSize m_oRememberedSize{kDesignWidth, kDesignHeight};
+  // The frame and size of the last fit: a frame that the window system reports later is
+  // fitted again, as long as the user has not resized the window.
+  QMargins m_oFittedFrame;
+  QSize m_oFittedSize;
   ZR_Screen m_nScreenShown = ZR_Screen::Mpr;
   int32_t m_nMaximised = ZR_Panel::None;
   int32_t m_nLastMaximised = ZR_Panel::None;

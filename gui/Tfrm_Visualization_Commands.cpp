@@ -4,7 +4,6 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
-#include <QDesktopServices>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QSignalBlocker>
@@ -22,6 +21,7 @@
 #include "dicom/ZR_DicomVolume.h"
 #include "gui/TAboutDialog.h"
 #include "gui/TFileBrowseDialog.h"
+#include "gui/THelpWindow.h"
 #include "gui/TZR_NumberEdit.h"
 #include "gui/TZR_RadioGroup.h"
 #include "gui/Tfrm_Visualization.h"
@@ -201,6 +201,10 @@ void Tfrm_Visualization::ConnectControls() {
   connect(m_pMprPopup, &QMenu::aboutToShow, this, [this] {
     if (m_pManager) m_pManager->MprPopupCommand(ZR_Menu::PopupOpening);
   });
+  for (int32_t id = ZR_Menu::Mi_QuickWindow0; id <= ZR_Menu::Mi_QuickWindowLast; ++id)
+    connect(m_apMenus[static_cast<size_t>(id)].data(), &QAction::triggered, this, [this, id] {
+      if (m_pManager && !Busy()) m_pManager->MprPopupCommand(id);
+    });
   for (int32_t id : {ZR_Menu::Mi_LockActiveView, ZR_Menu::Mi_MprRot3D, ZR_Menu::Mi_MprRotH, ZR_Menu::Mi_MprRotV})
     connect(m_apMenus[static_cast<size_t>(id)].data(), &QAction::triggered, this, [this, id] {
       if (m_pManager) m_pManager->MprPopupCommand(id);
@@ -333,11 +337,17 @@ void Tfrm_Visualization::OnMprPopupSlab(int32_t menu, int32_t value) {
   SendInt(ZR_Ctl::Rg_SlabMode, value);
 }
 
+THelpWindow* Tfrm_Visualization::HelpWindow() const { return m_pHelpWindow; }
+
 void Tfrm_Visualization::OpenHelp(int32_t context) {
   QUrl page = QUrl::fromLocalFile(QString::fromStdString(m_oPaths.HelpFile()));
   const std::string anchor = ZR_AppPaths::HelpAnchor(context);
   if (!anchor.empty()) page.setFragment(QString::fromStdString(anchor));
-  QDesktopServices::openUrl(page);
+  if (openInBrowser && openInBrowser(page)) return;
+  // No browser on this machine: the page in a window of our own, or why it cannot be shown.
+  if (!m_pHelpWindow) m_pHelpWindow = new THelpWindow(this);
+  if (!m_pHelpWindow->Open(page.toLocalFile(), QString::fromStdString(anchor)) && m_pAppGui)
+    m_pAppGui->ShowMessage(m_pHelpWindow->Problem().toStdString());
 }
 
 void Tfrm_Visualization::ShowAbout() {
@@ -358,17 +368,19 @@ bool Tfrm_Visualization::ImportDicom() {
 bool Tfrm_Visualization::ImportFiles(const std::vector<std::string>& files) {
   if (!m_pManager || Busy()) return false;
   m_bImporting = true;
+  const ZR_DicomVolume* before = m_pManager->ShownVolume();
   int32_t count = static_cast<int32_t>(files.size());
   const int32_t result = m_pManager->LoadStudy(files, count);
   m_bImporting = false;
   if (result == VR_OK) m_pAppGui->EnableMenu(ZR_Menu::Options, true);
   UpdateTitle();
-  return result == VR_OK && m_pManager->IsVolumeLoaded();
+  return result == VR_OK && m_pManager->IsVolumeLoaded() && m_pManager->ShownVolume() != before;
 }
 
 void Tfrm_Visualization::UpdateTitle() {
   QString title = "Lumetra";
-  const ZR_DicomVolume* volume = m_pManager ? m_pManager->GetVolume() : nullptr;
+  // The study in view names the window; one offered and not loaded does not.
+  const ZR_DicomVolume* volume = m_pManager ? m_pManager->ShownVolume() : nullptr;
   if (volume && m_pManager->IsVolumeLoaded()) {
     try {
       ZR_DcmImages images;

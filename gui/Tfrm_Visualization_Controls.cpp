@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QMenu>
+#include <QProgressBar>
 #include <QPalette>
 #include <QMenuBar>
 #include <QPainter>
@@ -18,6 +19,7 @@
 #include "gui/TZR_ScaledPanel.h"
 #include "gui/Tfrm_Visualization.h"
 #include "gui/ZR_BcAppGui.h"
+#include "presets/ZR_QuickWindows.h"
 
 namespace {
 // Design sizes of the control panels: both are drawn for a quarter of the design width; the
@@ -115,6 +117,11 @@ void Tfrm_Visualization::BuildControls() {
   m_pLogo->setAlignment(Qt::AlignCenter);
   m_pLogo->setPixmap(LogoPicture());
   m_pLogo->setStyleSheet("background: black");
+  m_pRefineBar = new QProgressBar(m_pDrawArea);
+  m_pRefineBar->setObjectName("Prg_Refine");
+  m_pRefineBar->setRange(0, 100);
+  m_pRefineBar->setFormat("Full quality %p%");
+  m_pRefineBar->hide();
   BuildMainButtons();
   Build3dPanel();
   BuildMprPanel();
@@ -311,7 +318,7 @@ void Tfrm_Visualization::BuildMprPanel() {
 
   auto* slabMode = new TZR_RadioGroup("", {"MPVR", "MIP", "MinIP"}, m);
   slabMode->setObjectName("Rg_SlabMode");
-  slabMode->SetIndex(0);
+  slabMode->SetIndex(1);  // MIP: the slab mode every view starts with
   Register(ZR_Ctl::Rg_SlabMode, slabMode);
   m->Place(slabMode, Full(368, 78));
 
@@ -376,6 +383,14 @@ void Tfrm_Visualization::BuildMenus() {
   MenuItem(m_pMprPopup, "Mi_MprRot3D", "Rotate 3D", ZR_Menu::Mi_MprRot3D);
   MenuItem(m_pMprPopup, "Mi_MprRotH", "Rotate Horizontal", ZR_Menu::Mi_MprRotH);
   MenuItem(m_pMprPopup, "Mi_MprRotV", "Rotate Vertical", ZR_Menu::Mi_MprRotV);
+  m_pMprPopup->addSeparator();
+  // The quick windows; the engine enables those that fit the study when the menu opens.
+  for (int32_t k = 0; k < ZR_QuickWindows::kCount; ++k) {
+    const ZR_QuickWindows::Window window = ZR_QuickWindows::Get(k);
+    QString text = QString::fromUtf8(window.name.data(), static_cast<qsizetype>(window.name.size()));
+    if (k < ZR_QuickWindows::kCtCount) text += QString(" (W %1, L %2)").arg(window.width).arg(window.level);
+    MenuItem(m_pMprPopup, QString("Mi_QuickWindow%1").arg(k).toUtf8().constData(), text, ZR_Menu::Mi_QuickWindow0 + k);
+  }
   m_pMprPopup->addSeparator();
   MenuItem(m_pMprPopup, "Mi_MPR_Slice", "MPR Slice", ZR_Menu::Mi_MPR_Slice);
   MenuItem(m_pMprPopup, "Mi_MultiMPRSeries", "Multi-MPR Series", ZR_Menu::Mi_MultiMPRSeries);

@@ -2,7 +2,10 @@
 // window goes. All sizes here are in the window's own (device-independent) pixels; each
 // panel turns its own size into device pixels for the viewport table.
 #include <QAbstractButton>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QProgressBar>
+#include <QScreen>
 #include <QTabWidget>
 #include <algorithm>
 #include <cmath>
@@ -15,6 +18,7 @@
 
 namespace {
 constexpr int32_t k3dPanels[] = {ZR_Panel::View3D, ZR_Panel::Ortho0, ZR_Panel::Ortho1, ZR_Panel::Ortho2};
+constexpr int kRefineBarHeight = 18;
 constexpr int32_t kMprPanels[] = {ZR_Panel::Mpr0, ZR_Panel::Mpr1, ZR_Panel::Mpr2, ZR_Panel::Mpr3,
                                   ZR_Panel::MprView3D};
 }  // namespace
@@ -22,6 +26,24 @@ constexpr int32_t kMprPanels[] = {ZR_Panel::Mpr0, ZR_Panel::Mpr1, ZR_Panel::Mpr2
 void Tfrm_Visualization::ComputeDrawingSize() {
   m_nW = std::max(1, m_pDrawArea->width() - 4);
   m_nH = std::max(1, m_pDrawArea->height() - 4);
+}
+
+QMargins Tfrm_Visualization::FrameMargins() const {
+  const QRect frame = frameGeometry(), client = geometry();
+  return {client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+          frame.bottom() - client.bottom()};
+}
+
+void Tfrm_Visualization::FitToScreen() {
+  QScreen* screen = QGuiApplication::primaryScreen();
+  if (!screen) return;
+  const QRect available = screen->availableGeometry();
+  m_oFittedFrame = FrameMargins();
+  m_oFittedSize = available.size().shrunkBy(m_oFittedFrame).expandedTo(minimumSize());
+  resize(m_oFittedSize);
+  // move() places the frame's corner: the title bar stays on the screen.
+  move(available.topLeft());
+  m_oRememberedSize = m_oFittedSize;
 }
 
 void Tfrm_Visualization::Arrange3dScreen() {
@@ -36,6 +58,9 @@ void Tfrm_Visualization::Arrange3dScreen() {
   m_pMainButtons->setGeometry(left, 0, width, kMainButtonsHeight);
   m_pPages->setGeometry(left, kMainButtonsHeight, width, std::max(1, m_nH - kMainButtonsHeight));
   m_pLogo->setGeometry(s + 1, g + 1, g, std::max(0, m_nH - g - 1));
+  // How far the full-quality picture is, across the foot of the control panel.
+  m_pRefineBar->setGeometry(left + 4, std::max(0, m_nH - kRefineBarHeight - 4), std::max(1, width - 8),
+                            kRefineBarHeight);
 }
 
 void Tfrm_Visualization::ArrangeMprScreen() {
@@ -111,6 +136,8 @@ void Tfrm_Visualization::ShowScreenPanels(ZR_Screen screen) {
   m_pLogo->setVisible(three && m_nMaximised == ZR_Panel::None);
   m_pMprPanel->setVisible(!three);
   m_pMainButtons->raise();
+  m_pRefineBar->setVisible(three && m_nMaximised == ZR_Panel::None && m_pManager && m_pManager->RefinementPending());
+  m_pRefineBar->raise();
 }
 
 void Tfrm_Visualization::PlaceProgressWindow() {

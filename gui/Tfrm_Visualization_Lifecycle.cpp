@@ -9,7 +9,9 @@
 #include <QScreen>
 #include <QThread>
 #include <QTimer>
+#include <cerrno>
 #include <cfenv>
+#include <cstring>
 
 #include "core/ZR_Log.h"
 #include "gui/TFileBrowseDialog.h"
@@ -148,12 +150,10 @@ bool Tfrm_Visualization::FormCreate() {
   m_bCreated = true;
   m_pAppGui->EnableMenu(ZR_Menu::Options, false);
   if (QScreen* screen = QGuiApplication::primaryScreen()) {
-    // The whole screen, less the desktop's own bars.
     const QSize full = screen->availableGeometry().size();
-    resize(full);
-    m_oRememberedSize = full;
     setMinimumSize(static_cast<int>(kMinimumSizeFraction * full.width()),
                    static_cast<int>(kMinimumSizeFraction * full.height()));
+    FitToScreen();
   }
   return true;
 }
@@ -174,6 +174,9 @@ void Tfrm_Visualization::FormActivate() {
   // up to date from now on), the curved-MPR window, the MIP-threshold and region-settings
   // dialogs.
   m_pManager->SetRepaintFlags(m_aRepaintFlags.data());
+  // Full-quality 3D pictures are drawn in parts between the window's events.
+  m_pManager->SetStepwiseRefinement(true);
+  m_pRefineTimer->start();
   if (m_pRadialsGui) {
     m_pManager->SetRadialsGui(m_pRadialsGui.get());
     for (TPaintPanel* preview : {m_pRadialsGui->Dialog()->StartFrame(), m_pRadialsGui->Dialog()->EndFrame()})
@@ -202,12 +205,16 @@ bool Tfrm_Visualization::ConfirmClose() {
   // A load runs inside the event that started it: closing now would pull the window from
   // under it. The close request is simply not taken.
   if (m_bImporting || (m_pManager && m_pManager->IsBusy())) return false;
-  if (m_pSettings && m_pSettings->IsChanged() && m_pAppGui && m_pAppGui->AskYesNo("Save Settings ?")) {
-    if (m_pSettings->Save())
-      m_pSettings->ClearChanged();
-    else
-      ZR_Log::Entry("FormClose(): the settings file could not be written: ", m_oPaths.SettingsFile());
-    QThread::msleep(kSaveSettingsPauseMs);
+  if (m_pSettings && m_pSettings->IsChanged() && m_pAppGui) {
+    const int32_t answer = m_pAppGui->Ask("Save Settings ?", {"Yes", "No", "Cancel"});
+    if (answer != 0 && answer != 1 && !m_bStartupFailed) return false;
+    if (answer == 0) {
+      switch (SaveSettingsAtClose()) {
+        case SettingsSave::Saved: QThread::msleep(kSaveSettingsPauseMs); break;
+        case SettingsSave::CloseAnyway: return true;
+        case SettingsSave::StayOpen: return false;
+      }
+    }
   }
   // A failed start ends the program whatever the answer.
   if (m_bStartupFailed) return true;
@@ -215,8 +222,25 @@ bool Tfrm_Visualization::ConfirmClose() {
   return m_pManager->ConfirmExit(true) != 0;
 }
 
+Tfrm_Visualization::SettingsSave Tfrm_Visualization::SaveSettingsAtClose() {
+  // The user asked for the settings to be kept: a failure is theirs to decide on, not only
+  // the log's.
+  while (!m_pSettings->Save()) {
+    const std::string reason = std::strerror(errno);
+    ZR_Log::Entry("FormClose(): the settings file could not be written: ", m_oPaths.SettingsFile() + ": " + reason);
+    const int32_t answer = m_pAppGui->Ask("The settings could not be saved to \"" + m_oPaths.SettingsFile() +
+                                              "\" (" + reason + ").\nRetry, or close without saving them?",
+                                          {"Retry", "Close anyway"});
+    if (answer == 1) return SettingsSave::CloseAnyway;
+    if (answer != 0) return SettingsSave::StayOpen;
+  }
+  m_pSettings->ClearChanged();
+  return SettingsSave::Saved;
+}
+
 void Tfrm_Visualization::FormDestroy() {
   if (m_bDestroying) return;
+  if (m_pRefineTimer) m_pRefineTimer->stop();
   // No study may arrive for a window on its way out.
   m_pHandoverServer.reset();
   m_pHandedOver.reset();

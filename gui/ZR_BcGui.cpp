@@ -16,7 +16,7 @@
 #include <QToolButton>
 
 #include "core/ZR_Ids.h"
-#include "gui/TContinueCancelDialog.h"
+#include "gui/TQuestionDialog.h"
 #include "gui/ZR_CursorFile.h"
 #include "gui/TZR_RadioGroup.h"
 
@@ -192,9 +192,13 @@ bool ZR_BcGui::IsControlEnabled(int32_t id) {
   return control && !control->testAttribute(Qt::WA_Disabled);
 }
 
-void ZR_BcGui::ShowMessage(const std::string& text) {
-  QMessageBox box(QMessageBox::Information, "Lumetra", ToQt(text), QMessageBox::Ok, m_pOwner);
+void ZR_BcGui::ShowMessage(const std::string& text, ZR_MessageKind kind) {
+  const QMessageBox::Icon icon = kind == ZR_MessageKind::Error     ? QMessageBox::Critical
+                                 : kind == ZR_MessageKind::Warning ? QMessageBox::Warning
+                                                                   : QMessageBox::Information;
+  QMessageBox box(icon, "Lumetra", ToQt(text), QMessageBox::Ok, m_pOwner);
   box.setObjectName("MessageBox");
+  KeepAboveToolWindows(&box);
   box.exec();
 }
 
@@ -205,11 +209,17 @@ QPoint ZR_BcGui::NextQuestionPosition() {
   return at;
 }
 
-bool ZR_BcGui::AskYesNo(const std::string& question) {
-  TContinueCancelDialog dialog(m_pOwner);
-  dialog.SetQuestion(ToQt(question));
+void ZR_BcGui::KeepAboveToolWindows(QWidget* dialog) {
+  if (dialog) dialog->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+}
+
+bool ZR_BcGui::AskYesNo(const std::string& question) { return Ask(question, {"Yes", "No"}) == 0; }
+
+int32_t ZR_BcGui::Ask(const std::string& question, const QStringList& answers) {
+  TQuestionDialog dialog(m_pOwner, ToQt(question), answers);
   dialog.move(NextQuestionPosition());
-  return dialog.exec() == QDialog::Accepted;
+  KeepAboveToolWindows(&dialog);
+  return dialog.Ask();
 }
 
 void ZR_BcGui::SetMenuChecked(int32_t menu, bool checked) {

@@ -5,6 +5,7 @@
 
 #include <QCursor>
 #include <QPointer>
+#include <QStringList>
 #include <QWidget>
 #include <array>
 #include <vector>
@@ -56,7 +57,7 @@ class ZR_BcGui : public ZR_VisGui {
   bool IsControlVisible(int32_t id) override;
   void SetLabelText(int32_t id, const std::string& text) override;
   bool IsControlEnabled(int32_t id) override;
-  void ShowMessage(const std::string& text) override;
+  void ShowMessage(const std::string& text, ZR_MessageKind kind = ZR_MessageKind::Information) override;
   bool AskYesNo(const std::string& question) override;
   void ShowDialog(bool modal) override {}
   void CloseDialog() override {}
@@ -65,9 +66,16 @@ class ZR_BcGui : public ZR_VisGui {
   void SetMenuChecked(int32_t menu, bool checked) override;
   void EnableMenu(int32_t menu, bool on) override;
 
+  // A question with answers of its own (the first the default): the index of the answer
+  // chosen, -1 when the dialog was closed with Esc. Placed as AskYesNo's.
+  int32_t Ask(const std::string& question, const QStringList& answers);
   // Where the next question dialog goes: (300, 300) first, then (500, 500), alternating
   // across the whole process.
   static QPoint NextQuestionPosition();
+  // Message boxes and questions come above the tool windows that stay on top of the main
+  // window (the curved-MPR window, the radial series, the preset editor): a modal box hidden
+  // behind one would leave the program looking frozen.
+  static void KeepAboveToolWindows(QWidget* dialog);
 
  private:
   QPointer<QWidget> m_pOwner;

@@ -12,7 +12,7 @@ ZR_BcPresetEditorGui::ZR_BcPresetEditorGui(QWidget* mainWindow)
       m_pMainWindow(mainWindow) {
   for (int32_t control = 0; control < TEditor::kControlCount; ++control)
     if (QWidget* widget = m_pEditor->Control(control)) RegisterControl(control, widget);
-  m_pEditor->showMessage = [this](const std::string& text) { ShowMessage(text); };
+  m_pEditor->showMessage = [this](const std::string& text) { ShowMessage(text, ZR_MessageKind::Error); };
   m_pEditor->askYesNo = [this](const std::string& question) { return AskYesNo(question); };
   m_pEditor->hide();
 }

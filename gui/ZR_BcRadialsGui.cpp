@@ -49,7 +49,8 @@ ZR_BcRadialsGui::ZR_BcRadialsGui(ZR_QtGlContext& context, QWidget* mainWindow)
   askMovieName = [this](std::string* name) {
     QString chosen;
     int filter = 0;
-    if (!TSaveFileDialog::Ask(m_pDialog, "Save Movie", "MovieSaveDialog", {"AVI (*.avi)"}, "avi", &chosen, &filter))
+    if (!TSaveFileDialog::Ask(m_pDialog, TSaveFileDialog::Movie, "Save Movie", "MovieSaveDialog", {"AVI (*.avi)"},
+                              "avi", &chosen, &filter))
       return false;
     *name = chosen.toStdString();
     return true;
@@ -59,7 +60,9 @@ ZR_BcRadialsGui::ZR_BcRadialsGui(ZR_QtGlContext& context, QWidget* mainWindow)
     for (const SeriesFilter& f : kSeriesFilters) filters << f.text;
     QString chosen;
     int filter = 0;
-    if (!TSaveFileDialog::Ask(m_pDialog, "Save Series", "SeriesSaveDlg", filters, {}, &chosen, &filter)) return false;
+    if (!TSaveFileDialog::Ask(m_pDialog, TSaveFileDialog::Series, "Save Series", "SeriesSaveDlg", filters, {}, &chosen,
+                              &filter))
+      return false;
     *name = chosen.toStdString();
     *mode = kSeriesFilters[filter].mode;
     return true;

@@ -44,6 +44,18 @@ bool ZR_QtPanelSurface::SwapBuffers() {
   return gl.GetError() == GL_NO_ERROR;
 }
 
+bool ZR_QtPanelSurface::ShowAgain() {
+  if (!MakeCurrent()) return false;
+  if (!m_oBuffer.IsCreated()) return false;
+  const ZR_GlFunctions& gl = m_oContext.Gl();
+  if (m_pWindow->isExposed()) {
+    m_oBuffer.Present(gl, kFront);
+    m_oContext.SwapBuffers(m_pWindow);
+  }
+  m_oBuffer.Bind(gl, kBack);
+  return gl.GetError() == GL_NO_ERROR;
+}
+
 bool ZR_QtPanelSurface::ReadPixels(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t format,
                                    uint32_t type, bool fromBack, void* pixels) {
   if (!pixels || width < 0 || height < 0 || x < 0 || y < 0 || x + width > m_nWidth || y + height > m_nHeight ||

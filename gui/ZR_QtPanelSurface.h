@@ -26,6 +26,7 @@ class ZR_QtPanelSurface : public ZR_DrawSurface {
   // Shows the picture; a window that is not on screen is not swapped (it is repainted once
   // it is exposed), but the front buffer is updated all the same.
   bool SwapBuffers() override;
+  bool ShowAgain() override;
   int32_t Width() const override { return m_nWidth; }
   int32_t Height() const override { return m_nHeight; }
   bool ReadPixels(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t format,

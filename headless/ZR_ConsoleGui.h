@@ -31,7 +31,10 @@ class ZR_ConsoleGui : public ZR_VisGui {
   bool IsControlVisible(int32_t) override { return false; }
   void SetLabelText(int32_t, const std::string&) override {}
   bool IsControlEnabled(int32_t) override { return false; }
-  void ShowMessage(const std::string& text) override { std::printf("message: %s\n", text.c_str()); }
+  void ShowMessage(const std::string& text, ZR_MessageKind kind = ZR_MessageKind::Information) override {
+    static const char* const kLabels[] = {"message", "warning", "error"};
+    std::printf("%s: %s\n", kLabels[static_cast<int32_t>(kind)], text.c_str());
+  }
   bool AskYesNo(const std::string&) override { return false; }
   void ShowDialog(bool) override {}
   void CloseDialog() override {}

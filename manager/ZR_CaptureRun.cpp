@@ -101,7 +101,7 @@ bool ZR_CaptureRun::OpenMovie(const std::string& name, int32_t width, int32_t he
     m_bMovieOpen = true;
     // Said once a movie, before its frames: it is made all the same.
     const std::string warning = m_pMovie->Warning();
-    if (!warning.empty()) m_pGui->ShowMessage(warning);
+    if (!warning.empty()) m_pGui->ShowMessage(warning, ZR_MessageKind::Warning);
     return true;
   }
   const std::string reason = m_pMovie->LastError();
@@ -111,7 +111,7 @@ bool ZR_CaptureRun::OpenMovie(const std::string& name, int32_t width, int32_t he
   if (text.size() < failed.size() || text.compare(text.size() - failed.size(), failed.size(), failed) != 0)
     text += "\n" + failed;
   ZR_Log::Entry("OpenMovie(): " + name + ": " + text);
-  m_pGui->ShowMessage(text);
+  m_pGui->ShowMessage(text, ZR_MessageKind::Error);
   return false;
 }
 

@@ -23,7 +23,11 @@ ZR_VisManager::~ZR_VisManager() {
   // The preview's window is gone by now (the window deletes the contracts before the manager):
   // the preview is dropped without telling it.
   m_pVolumePreview.reset();
+  m_pIncomingPreview.reset();
+  m_pWithdrawnPreview.reset();
   m_pVolume.reset();
+  m_pIncomingVolume.reset();
+  m_pWithdrawnVolume.reset();
   m_pPresetEditor.reset();
   ZR_Log::Instance().Close();
   // The graphics objects go with the context current (the window makes it current before it

@@ -104,7 +104,9 @@ class ZR_VisManager : public ZR_VolumeLoader, public ZR_PresetEditorHost, public
 
   // --- Messages ----------------------------------------------------------------------------
   // Shows the message of a result code through the application contract; 0 shows nothing.
-  void ReportResult(int32_t code);
+  // `detail` (what was found, why a file was refused) follows the code's message after an
+  // empty line.
+  void ReportResult(int32_t code, const std::string& detail = {});
 
   // --- Main-window operations ---------------------------------------------------------------
   // Asks "Exit Lumetra ?" when `ask` is set; returns the answer (0 when not asked).
@@ -142,22 +144,54 @@ class ZR_VisManager : public ZR_VolumeLoader, public ZR_PresetEditorHost, public
   // 3D frames the texture renderer has drawn so far (each is a full pass over the slices).
   int64_t FramesDrawn() const { return m_oTexture3dRenderer.FramesDrawn(); }
 
+  // --- Full quality in parts (ZR_VisManager_Refine.cpp) ------------------------------------
+  // With stepwise refinement on, a full-quality frame of panel 0 is not drawn at once (seconds
+  // on a software rasteriser, during which nothing answers): the panel shows an
+  // interactive-quality frame straight away and the full one is drawn in parts, each taking a
+  // fraction of a second, by RefineStep, which the window calls from its event loop. Anything
+  // that draws panel 0 anew, another screen, a load or a capture abandons the frame in parts.
+  // Off by default: a caller that reads pictures gets full quality at once.
+  void SetStepwiseRefinement(bool on);
+  bool StepwiseRefinement() const { return m_oScreen.bStepwiseRefinement; }
+  bool RefinementPending() const { return m_oScreen.oRefine.bPending; }
+  // What one part should take (120 ms; tests shorten it to see many parts).
+  void SetRefinementPartMs(double ms) { m_oScreen.oRefine.dPartMs = ms > 0 ? ms : 1.0; }
+  // Draws the next part; the last one shows the frame. True while parts remain.
+  bool RefineStep();
+  // Draws the remaining parts at once (before the picture is read).
+  void FinishRefinement();
+  void CancelRefinement();
+  // How much of the pending frame is drawn, 0..100; -1 when none is pending.
+  int32_t RefinementPercent() const;
+  // What the parts drew so far: parts of every frame, and frames finished in parts.
+  int64_t RefinementPartsDrawn() const { return m_oScreen.oRefine.nPartsDrawn; }
+  int64_t RefinementsCompleted() const { return m_oScreen.oRefine.nCompleted; }
+  // Whether the last 3D frame drawn was of interactive quality (the reduced copy or the
+  // interaction sampling rate).
+  bool LastFrameInteractive() const;
+
   // --- Loading (ZR_VisManager_Loading.cpp, ZR_VisManager_Volume.cpp) ------------------------
   // Every loading operation refuses (VR_LD_INVALID_VOLUME, logged, nothing changed) while
   // another one runs: progress updates let the window process events, among them a second
   // "Import DICOM".
   //
-  // Reads the first `count` of `files` (at least 10) and opens the subset preview. `count` is
-  // lowered to what half the physical memory holds (and to the 2048 slices of a volume).
-  // 5 for too few files, 4 when they do not form a volume, 3 when memory runs out; the
-  // progress window is closed and no volume is left after every failure.
+  // The study in view stays in view until another one has been chosen and its load begins: a
+  // study read or handed over is only offered (its subset preview opens for it), and an import
+  // that fails or a preview that is cancelled changes nothing of the study in view.
+  //
+  // Reads the first `count` of `files` (at least 10), offers the study and opens its subset
+  // preview. `count` is lowered to what half the physical memory holds (and to the 2048
+  // slices of a volume). 5 for too few files, 4 when they do not form a volume, 3 when memory
+  // runs out; the progress window is closed, the message says what was found or why the files
+  // were refused, and nothing is offered after every failure.
   [[nodiscard]] virtual int32_t LoadStudy(const std::vector<std::string>& files, int32_t& count);
-  // Creates the subset preview for the volume read, hands it to the preview's window and, with
-  // `show`, shows it modally. 4 without a volume; 3 when the thumbnails do not fit.
+  // Creates the subset preview for the study offered, hands it to the preview's window and,
+  // with `show`, shows it modally. 4 without a study offered; 3 when the thumbnails do not fit
+  // (the offer is withdrawn then).
   [[nodiscard]] int32_t StartVolume(bool show);
-  // A volume described by another process replaces the current one. Refused (4, nothing
-  // changed) while it carries no pixels: ReadHandedOverFiles brings them. The subset preview
-  // opens on the volume's slice range when this machine can load it.
+  // A volume described by another process is offered as LoadStudy offers one. Refused (4,
+  // nothing changed) while it carries no pixels: ReadHandedOverFiles brings them. The subset
+  // preview opens on the volume's slice range when this machine can load it.
   [[nodiscard]] virtual int32_t LoadHandedOverVolume(std::unique_ptr<ZR_DicomVolume> volume);
   // The hand-over record as received: checked (a short or inconsistent record is refused with
   // 4), its files read (ReadHandedOverFiles), then LoadHandedOverVolume.
@@ -168,10 +202,21 @@ class ZR_VisManager : public ZR_VolumeLoader, public ZR_PresetEditorHost, public
   // reported, and nothing of the current volume changes.
   [[nodiscard]] int32_t ReadHandedOverFiles(const ZR_DicomVolume& described, ZR_DicomVolume& volume);
   // Assembles the volume's range first..last into the renderers and shows it; null only
-  // unloads. The volume must be the one LoadStudy read (GetVolume()).
+  // unloads. The volume must be the study offered or the one in view (GetVolume()). A range
+  // that cannot be loaded at all (too few slices, not square) is refused before anything is
+  // unloaded; an offered study replaces the one in view once its range passes that check.
   [[nodiscard]] int32_t LoadVolume(ZR_DicomVolume* volume) override;
-  ZR_DicomVolume* GetVolume() const { return m_pVolume.get(); }
-  ZR_VolumePreview* VolumePreview() const { return m_pVolumePreview.get(); }
+  // The offered study's preview was cancelled: the offer is withdrawn, the study in view and
+  // its preview stay. The preview of the study in view being cancelled changes nothing.
+  void PreviewCancelled(ZR_DicomVolume* volume) override;
+  // The study the subset preview is about: the one offered, else the one in view.
+  ZR_DicomVolume* GetVolume() const { return m_pIncomingVolume ? m_pIncomingVolume.get() : m_pVolume.get(); }
+  ZR_VolumePreview* VolumePreview() const {
+    return m_pIncomingPreview ? m_pIncomingPreview.get() : m_pVolumePreview.get();
+  }
+  // The study in view (loaded, or the last one whose load was begun); null before any.
+  ZR_DicomVolume* ShownVolume() const { return m_pVolume.get(); }
+  bool HasOfferedVolume() const { return m_pIncomingVolume != nullptr; }
   ZR_PresetEditor* PresetEditor() const { return m_pPresetEditor.get(); }
   bool IsLoading() const { return m_oLoad.bLoading; }
   // Pointer input is ignored while this holds: a long render or a load runs.
@@ -300,6 +345,13 @@ class ZR_VisManager : public ZR_VolumeLoader, public ZR_PresetEditorHost, public
   // The box extent E the MPR views span and the physical length P (mm) of the largest side.
   float MprExtent() const;
   float PhysicalLength() const;
+
+  // --- Quick windows (ZR_VisManager_Presets.cpp) -----------------------------------------------
+  // A window of ZR_QuickWindows for the MPR views, which become grey if they were coloured;
+  // false (nothing changed) when it does not apply to the study: the fixed Hounsfield windows
+  // to a study that is not CT, the file window to files that suggest none.
+  bool ApplyQuickWindow(int32_t which);
+  bool QuickWindowAvailable(int32_t which) const;
 
   // --- Movies (ZR_VisManager_Movie.cpp) -------------------------------------------------------
   // Movie capture on: the view's state is kept and large enough drags are recorded. Off: with
@@ -472,6 +524,10 @@ class ZR_VisManager : public ZR_VolumeLoader, public ZR_PresetEditorHost, public
   ZR_SoftwareRenderer& SoftwareRenderer() { return m_oSoftwareRenderer; }
   ZR_VolumeRenderer* CurrentRenderer() const { return m_pRenderer; }
   OpenGlText& Text() { return m_oText; }
+  // The texts over a panel as DrawStudyDetails draws them, laid out for its size: the study
+  // details when they are shown; on an MPR view also the patient letters at its edges and its
+  // slice position.
+  std::vector<ZR_PlacedText> OverlayTexts(int32_t index) const;
 
   // --- Topic state ---------------------------------------------------------------------------------
   // Read access for the window and tests.
@@ -594,8 +650,10 @@ class ZR_VisManager : public ZR_VolumeLoader, public ZR_PresetEditorHost, public
   // A drag in an orthogonal pane (dx, dy: pointer motion, y downwards): the grabbed face, or
   // the VOI tool's move or resize.
   void DragVoiInPane(int32_t panel, int32_t dx, int32_t dy);
-  // A drag with a VOI tool in the 3D view.
-  bool DragVoi(ZR_Tool3d tool, int32_t dx, bool left, bool middle, bool right);
+  // A drag with a VOI tool in the 3D view: the box follows the pointer as the view shows it.
+  bool DragVoi(ZR_Tool3d tool, int32_t dx, int32_t dy, bool left, bool middle, bool right);
+  // How panel 0 shows the volume's axes now (rotation, zoom, flips).
+  ZR_VoiOutline::ViewAxes VoiViewAxes() const;
   void DragCutPlane(int32_t panel, int32_t lastX, int32_t lastY, int32_t x, int32_t y, bool left);
   // After the slice of an orthogonal pane: the VOI outline, and where its edges are.
   void DrawVoiOutline(int32_t panel);
@@ -620,6 +678,18 @@ class ZR_VisManager : public ZR_VolumeLoader, public ZR_PresetEditorHost, public
   // --- Drawing (ZR_VisManager_Redraw.cpp, ZR_VisManager_Panels.cpp) --------------------------
   // The last 3D frame was drawn into this panel at its present size and is still current.
   bool HoldsLastFrame(int32_t index) const;
+  // Draw3DPanel's choice: a full-quality frame of this panel goes in parts.
+  bool DrawsInParts(int32_t index, float panX, float panY, float zoom, bool swap, bool offscreen) const;
+  void StartRefinement(int32_t index);
+  // Whether the view the pending frame was started for is still the one shown.
+  bool RefinementStillMatches() const;
+  // What every 3D frame of a panel does around the renderer: the cut flags, the MIP threshold's
+  // table (true when applied, to be given back), the last frame's record, the texts over it.
+  void PrepareCut(int32_t index);
+  bool ApplyMipThreshold(int32_t index);
+  void RestoreMipThreshold();
+  void RecordLastFrame(int32_t index, bool offscreen);
+  void Draw3DOverlays(int32_t index);
   void Draw3DPanel(int32_t index, float panX, float panY, float zoom, bool swap);
   void DrawOrthoPanel(int32_t index, int32_t axis, bool swap);
   void DrawMprPanel(int32_t index, bool swap);
@@ -640,6 +710,7 @@ class ZR_VisManager : public ZR_VolumeLoader, public ZR_PresetEditorHost, public
   void ResetCurves();
   // The panorama or the sections of the active view's curve into the current viewport.
   void DrawCurvePicture();
+  // The panel's overlay texts (OverlayTexts).
   void DrawStudyDetails(int32_t index);
   // The panel's surface made current with the viewport over the whole panel; null when the
   // panel has no surface or it cannot be made current.
@@ -662,8 +733,9 @@ class ZR_VisManager : public ZR_VolumeLoader, public ZR_PresetEditorHost, public
   [[nodiscard]] int32_t AssembleAndShow(ZR_DicomVolume& volume);
   void WarnNonUniformSpacing(const ZR_DicomVolume& volume);
   void RedrawScreenPanels();
-  // The spacing and the dimensions into the shared state; refuses a range it cannot show.
-  [[nodiscard]] int32_t TakeGeometry(const ZR_DicomVolume& volume);
+  // The spacing and the dimensions into the shared state; LoadVolume checked the range
+  // (CheckRange) before anything was unloaded.
+  void TakeGeometry(const ZR_DicomVolume& volume);
   void ShowLoadProgress();
   void ReadStudyLines(const ZR_DicomVolume& volume);
   void TakeOrientationAndValues(ZR_DicomVolume& volume);
@@ -682,7 +754,15 @@ class ZR_VisManager : public ZR_VolumeLoader, public ZR_PresetEditorHost, public
   void AbortLoad();
   // Releases the loaded volume from the renderers; `forNewLoad` also forgets its buffers.
   void UnloadVolume(bool forNewLoad);
-  void DeletePreview();
+  // The range of `volume` that LoadVolume would assemble, checked before anything is unloaded
+  // (the dimensions are logged); `detail` says what is missing.
+  [[nodiscard]] int32_t CheckRange(const ZR_DicomVolume& volume, std::string& detail);
+  // An offered study whose range passed CheckRange replaces the one in view and is loaded.
+  [[nodiscard]] int32_t LoadOfferedVolume();
+  // Withdraws the offer: the preview's window goes back to the preview of the study in view.
+  // The offer is kept aside (its preview may be the caller) until FreeWithdrawn.
+  void WithdrawOffer();
+  void FreeWithdrawn();
   // The full (false) or the reduced (true) copy becomes the texture renderer's current one.
   void UseCopy(bool reduced);
   // That copy's upload buffer, sized for the current dimensions and mapped for writing;
@@ -694,6 +774,8 @@ class ZR_VisManager : public ZR_VolumeLoader, public ZR_PresetEditorHost, public
   // --- Screens and modes (ZR_VisManager_Screens.cpp) ----------------------------------------------
   bool Show3DScreenNow();
   bool ShowMprScreenNow();
+  // The grey window shown and that of the other screen change places.
+  void TradeGreyWindows();
   void SetRenderModeNow(ZR_RenderMode mode, bool mprOnly);
   void ApplyRenderMode(ZR_RenderMode mode, int32_t panel);
   // The renderer's view window and rotation, the cut plane and the VOI back to their defaults.
@@ -728,6 +810,12 @@ class ZR_VisManager : public ZR_VolumeLoader, public ZR_PresetEditorHost, public
   // --- Loaded study ----------------------------------------------------------------------------
   std::unique_ptr<ZR_DicomVolume> m_pVolume;
   std::unique_ptr<ZR_VolumePreview> m_pVolumePreview;
+  // A study read or handed over whose range is being chosen, and its preview.
+  std::unique_ptr<ZR_DicomVolume> m_pIncomingVolume;
+  std::unique_ptr<ZR_VolumePreview> m_pIncomingPreview;
+  // A withdrawn offer, freed once no call of its preview is running.
+  std::unique_ptr<ZR_DicomVolume> m_pWithdrawnVolume;
+  std::unique_ptr<ZR_VolumePreview> m_pWithdrawnPreview;
   std::unique_ptr<ZR_PresetEditor> m_pPresetEditor;
 
   // --- Panels --------------------------------------------------------------------------------

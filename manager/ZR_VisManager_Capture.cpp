@@ -136,7 +136,7 @@ int32_t ZR_VisManager::WriteCapture(const ZR_Image& image, const std::string& fi
   const int32_t result = ZR_ImageWriter::WriteDicomImage(m_pVolume->m_sFileName, file, image, mode, series, &error);
   if (result != VR_OK) {
     ZR_Log::Entry("WriteCapture(): ", file + ": " + error);
-    m_pAppGui->ShowMessage("Unable to write " + file + ":\n" + error);
+    m_pAppGui->ShowMessage("Unable to write " + file + ":\n" + error, ZR_MessageKind::Error);
   }
   return result;
 }
@@ -164,7 +164,8 @@ int32_t ZR_VisManager::CaptureView(int32_t panel, int32_t destination, int32_t f
   if (!m_pImageGallery->AddImage(image)) {
     if (m_pImageGallery->IsFull())
       m_pAppGui->ShowMessage("The gallery holds " + std::to_string(ZR_ImageGallery::kMostImages) +
-                             " pictures: save or delete some before capturing more.");
+                             " pictures: save or delete some before capturing more.",
+                             ZR_MessageKind::Warning);
     return VR_WRITE_FAILED;
   }
   return VR_OK;

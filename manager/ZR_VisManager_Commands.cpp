@@ -61,7 +61,8 @@ void ZR_VisManager::Command(int32_t id, const void* argument) {
   MprViewInfo& active = m_oMpr.aViews[m_oMpr.nActiveView];
   switch (id) {
     case ZR_Ctl::Btn_Subset:
-      if (m_pVolumePreview) m_pVolumePreview->Show(true);
+      if (ZR_VolumePreview* preview = VolumePreview()) preview->Show(true);
+      FreeWithdrawn();  // a study offered whose preview was cancelled
       break;
     case ZR_Ctl::chk_ShadedVR:
       SetShading(ByteArgument(argument) != 0, true);
@@ -164,7 +165,7 @@ void ZR_VisManager::Command(int32_t id, const void* argument) {
       const auto* request = static_cast<const ZR_SaveInfo*>(argument);
       if (!request) break;
       if (request->sFileName.empty()) {
-        m_pAppGui->ShowMessage("Please give the series a file name.");
+        m_pAppGui->ShowMessage("Please give the series a file name.", ZR_MessageKind::Warning);
         break;
       }
       (void)RenderMprSeries(m_oMpr.nActiveView, kSeriesSave, request);
@@ -199,6 +200,8 @@ void ZR_VisManager::MprPopupCommand(int32_t id) {
         m_pAppGui->SetMenuChecked(ZR_Menu::Mi_MIP, view.nSlabMode == MprViewInfo::kMip);
         m_pAppGui->SetMenuChecked(ZR_Menu::Mi_MinIP, view.nSlabMode == MprViewInfo::kMinIp);
       }
+      for (int32_t menu = ZR_Menu::Mi_QuickWindow0; menu <= ZR_Menu::Mi_QuickWindowLast; ++menu)
+        m_pAppGui->EnableMenu(menu, QuickWindowAvailable(menu - ZR_Menu::Mi_QuickWindow0));
       break;
     }
     case ZR_Menu::Mi_LockActiveView:
@@ -217,6 +220,8 @@ void ZR_VisManager::MprPopupCommand(int32_t id) {
       SetMprTool(ZR_MprTool::RotateVertical);
       break;
     default:
+      if (id >= ZR_Menu::Mi_QuickWindow0 && id <= ZR_Menu::Mi_QuickWindowLast)
+        (void)ApplyQuickWindow(id - ZR_Menu::Mi_QuickWindow0);
       break;
   }
 }

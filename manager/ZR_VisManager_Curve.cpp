@@ -504,7 +504,7 @@ int32_t ZR_VisManager::RunSections(bool capture, const ZR_SaveInfo* request) {
     if (result == VR_OK)
       m_pAppGui->ShowMessage("MPR Sections saved.");
     else
-      m_pAppGui->ShowMessage(run.SeriesFailure(error));
+      m_pAppGui->ShowMessage(run.SeriesFailure(error), ZR_MessageKind::Error);
   }
   RedrawPanel(ZR_Panel::CurvedMpr);
   RedrawPanel(m_oMpr.nActiveView);

@@ -147,10 +147,31 @@ void ZR_VisManager::DragCutPlane(int32_t panel, int32_t lastX, int32_t lastY, in
   if (changed) m_pRenderer->Invalidate();
 }
 
-bool ZR_VisManager::DragVoi(ZR_Tool3d tool, int32_t dx, bool left, bool middle, bool right) {
+ZR_VoiOutline::ViewAxes ZR_VisManager::VoiViewAxes() const {
+  // The box's clip planes turn with the view's rotation and are shown through its window
+  // (full-copy model units) stretched over panel 0: a voxel along axis k is v[k] model units
+  // along model axis k, which the rotation's column k carries onto the screen.
+  ZR_VoiOutline::ViewAxes axes;
+  const float* window = m_oShared.Window();
+  const float* r = m_oShared.Rotation();
+  const double across = window[1] - window[0], up = window[3] - window[2];
+  const int32_t width = PanelWidth(ZR_Panel::View3D), height = PanelHeight(ZR_Panel::View3D);
+  if (across == 0 || up == 0 || width <= 0 || height <= 0) return axes;
+  const double perX = width / across, perY = height / up;  // pixels per model unit (signed: a flip)
+  float scale[3];
+  m_oShared.GetVoxelScale(scale);
+  for (int32_t k = 0; k < 3; ++k) {
+    axes.aScreen[k][0] = r[4 * k] * scale[k] * perX;
+    axes.aScreen[k][1] = -r[4 * k + 1] * scale[k] * perY;  // the pointer's y runs down
+    axes.aFull[k] = scale[k] * std::min(std::fabs(perX), std::fabs(perY));
+  }
+  return axes;
+}
+
+bool ZR_VisManager::DragVoi(ZR_Tool3d tool, int32_t dx, int32_t dy, bool left, bool middle, bool right) {
   if (!m_oShared.VoiEnabled()) return false;
   ZR_Box box = m_oShared.GetVoi();
-  if (!ZR_VoiOutline::DragIn3dView(tool, dx, left, middle, right, box)) return false;
+  if (!ZR_VoiOutline::DragIn3dView(tool, dx, dy, VoiViewAxes(), left, middle, right, box)) return false;
   m_oShared.SetVoi(box);
   return true;
 }

@@ -173,6 +173,8 @@ void ZR_VisManager::PointerMove(int32_t panel, int32_t x, int32_t y) {
 
   const int32_t lastX = m_oPointer.nLastX, lastY = m_oPointer.nLastY;
   const int32_t dx = x - lastX, dy = y - lastY;
+  // A window drag covers the study's range across the view it happens in.
+  if (m_pPresetEditor) m_pPresetEditor->SetDragArea(PanelWidth(panel), PanelHeight(panel));
   if (IsOrthoPanel(panel) || IsMprPanel(panel) || panel == ZR_Panel::CurvedMpr) {
     if (mpr) {
       if (IsMprPanel(panel))
@@ -277,7 +279,7 @@ void ZR_VisManager::Drag3D(int32_t panel, int32_t lastX, int32_t lastY, int32_t 
       break;
     case ZR_Tool3d::VoiPosition:
     case ZR_Tool3d::VoiSize:
-      if (!DragVoi(tool, dx, left, middle, right)) break;
+      if (!DragVoi(tool, dx, dy, left, middle, right)) break;
       m_pRenderer->Invalidate();
       RedrawPanel(ZR_Panel::View3D);
       RedrawViews(true);

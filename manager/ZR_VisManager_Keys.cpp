@@ -1,10 +1,13 @@
-// The keyboard, and the tool and mode choices the keys and buttons share: the MPR tool, the
-// snapshot mode, the crosshair button and the settings the Ctrl shortcuts toggle.
+// The keyboard (letters turn to standard orientations, digits pick quick windows), and the
+// tool and mode choices the keys and buttons share: the MPR tool, the snapshot mode, the
+// crosshair button and the settings the Ctrl shortcuts toggle.
 #include "core/ZR_VisGui.h"
 #include "core/ZR_Keys.h"
 #include "core/ZR_Settings.h"
 #include "manager/ZR_VisManager.h"
+#include "dicom/ZR_DicomVolume.h"
 #include "mpr/ZR_StandardOrientations.h"
+#include "presets/ZR_QuickWindows.h"
 #include "settings/ZR_Vis3DSettings.h"
 
 namespace {
@@ -47,6 +50,14 @@ void ZR_VisManager::KeyDown(int32_t key, bool ctrl, bool, bool) {
   if (key == ZR_Key::Delete) {
     if (curve) DeleteCurvePoint();
     return;
+  }
+  // Digits pick the MPR views' quick windows.
+  if (m_oScreen.IsMpr() && m_pVolume) {
+    const int32_t window = ZR_QuickWindows::OfKey(key, m_pVolume->m_nNotCt == 0);
+    if (window >= 0) {
+      (void)ApplyQuickWindow(window);
+      return;
+    }
   }
   const int32_t code = ZR_StandardOrientations::CodeOfLetter(key);
   if (code >= 0) ShowStandardOrientation(code);

@@ -17,6 +17,12 @@
 
 namespace {
 constexpr int32_t kMinimumFiles = 10;
+
+// "A volume needs at least 10 images; 3 were found."
+std::string TooFew(int64_t count, const char* how) {
+  return "A volume needs at least " + std::to_string(kMinimumFiles) + " images; " + std::to_string(count) +
+         (count == 1 ? " was " : " were ") + how + ".";
+}
 }  // namespace
 
 void ZR_VisManager::BeforeAllocation(const char*) {}
@@ -26,9 +32,10 @@ int32_t ZR_VisManager::LoadStudy(const std::vector<std::string>& files, int32_t&
     ZR_Log::Entry("LoadStudy(): refused while a volume is being loaded");
     return VR_LD_INVALID_VOLUME;
   }
+  FreeWithdrawn();
   count = std::min<int64_t>(count, static_cast<int64_t>(files.size()));
   if (count < kMinimumFiles) {
-    ReportResult(VR_LD_TOO_FEW_SLICES);
+    ReportResult(VR_LD_TOO_FEW_SLICES, TooFew(count, "found"));
     ZR_Log::Entry("LoadStudy(): VR_LD_TOO_FEW_SLICES");
     return VR_LD_TOO_FEW_SLICES;
   }
@@ -42,27 +49,27 @@ int32_t ZR_VisManager::LoadStudy(const std::vector<std::string>& files, int32_t&
     m_oLoad.bLoading = false;
   }
   // The preview is shown modally and its "Load Volume" loads: no longer inside the read.
-  return result == VR_OK ? StartVolume(true) : result;
+  result = result == VR_OK ? StartVolume(true) : result;
+  FreeWithdrawn();  // a preview cancelled while it was shown
+  return result;
 }
 
 int32_t ZR_VisManager::ReadStudy(const std::vector<std::string>& files, int32_t& count) {
+  // A study offered before and not loaded gives way to this one.
+  WithdrawOffer();
+  FreeWithdrawn();
+  // The study in view keeps its controls unless another one is offered.
+  const bool pageEnabled = m_pAppGui->IsControlEnabled(ZR_Ctl::pc_3D);
   m_pAppGui->EnableControl(ZR_Ctl::pc_3D, false);
   ZR_DicomReader reader;
   reader.SetProgress(m_pProgressBar);
-  // The preview shows the old volume's slices: it goes first, then the volume.
-  DeletePreview();
-  const int32_t unloaded = LoadVolumeNow(nullptr);
-  m_pVolume.reset();
-  if (unloaded != VR_OK) {
-    ZR_Log::Entry("LoadVolume() failed; returned ", unloaded);
-    return unloaded;
-  }
   // The gallery and the series writer learn the study's first file when its volume is loaded
   // (StartCaptureSeries): only then do their pictures belong to it.
 
-  auto fail = [&](int32_t code) {
-    m_pVolume.reset();
-    ReportResult(code);
+  auto fail = [&](int32_t code, const std::string& why) {
+    m_pIncomingVolume.reset();
+    m_pAppGui->EnableControl(ZR_Ctl::pc_3D, pageEnabled);
+    ReportResult(code, why);
     if (m_pProgressBar) m_pProgressBar->Close();
     return code;
   };
@@ -70,33 +77,33 @@ int32_t ZR_VisManager::ReadStudy(const std::vector<std::string>& files, int32_t&
     ZR_DicomImageAttributes first;
     if (!reader.ReadImageAttributes(files[0], first)) {
       ZR_Log::Entry("LoadStudy(): ", reader.LastError());
-      return fail(VR_LD_INVALID_VOLUME);
+      return fail(VR_LD_INVALID_VOLUME, reader.LastError());
     }
     // A first file that is no image has no slice size to divide the memory by.
     if (first.rows <= 0 || first.columns <= 0) {
       ZR_Log::Entry("LoadStudy(): the first file has no image size: ", files[0]);
-      return fail(VR_LD_INVALID_VOLUME);
+      return fail(VR_LD_INVALID_VOLUME, files[0] + ": the file has no image size");
     }
     const int32_t fitting = ZR_VolumeBudget::FilesThatFit(ZR_SystemInfo::PhysicalMemoryBytes(), first.rows,
                                                           first.columns, count);
     count = std::min(fitting, ZR_DicomVolume::kMaxSlices);
 
     BeforeAllocation("volume record");
-    m_pVolume = std::make_unique<ZR_DicomVolume>();
+    m_pIncomingVolume = std::make_unique<ZR_DicomVolume>();
     const std::vector<std::string> chosen(files.begin(), files.begin() + count);
-    const int32_t read = reader.ReadSeries(chosen, *m_pVolume);
+    const int32_t read = reader.ReadSeries(chosen, *m_pIncomingVolume);
     if (read == VR_OK) return VR_OK;
-    if (read == VR_NO_MEMORY) return fail(VR_MEMORY_WARNING);
+    if (read == VR_NO_MEMORY) return fail(VR_MEMORY_WARNING, {});
     ZR_Log::Entry("LoadStudy(): ", reader.LastError());
-    return fail(VR_LD_INVALID_VOLUME);
+    return fail(VR_LD_INVALID_VOLUME, reader.LastError());
   } catch (const std::bad_alloc&) {
     ZR_Log::Entry("LoadStudy(): failed; VR_MEMORY_WARNING");
-    return fail(VR_MEMORY_WARNING);
+    return fail(VR_MEMORY_WARNING, {});
   }
 }
 
 int32_t ZR_VisManager::StartVolume(bool show) {
-  if (!m_pVolume) {
+  if (!m_pIncomingVolume) {
     ReportResult(VR_LD_INVALID_VOLUME);
     return VR_LD_INVALID_VOLUME;
   }
@@ -104,24 +111,28 @@ int32_t ZR_VisManager::StartVolume(bool show) {
   int32_t created = VR_NO_MEMORY;
   try {
     BeforeAllocation("subset preview");
-    created = ZR_VolumePreview::Create(m_pVolumePreviewGui, this, m_pVolume.get(), kMaxSlices,
+    created = ZR_VolumePreview::Create(m_pVolumePreviewGui, this, m_pIncomingVolume.get(), kMaxSlices,
                                        ZR_VolumePreview::kThumbnailSize, preview);
   } catch (const std::bad_alloc&) {
     created = VR_NO_MEMORY;
   }
   if (created != VR_OK) {
-    // Without its preview no range of the study can be chosen: nothing is kept.
-    m_pVolume.reset();
+    // Without its preview no range of the study can be chosen: it is not offered.
+    preview.reset();
+    m_pIncomingVolume.reset();
+    // Creating the preview set the dialog up for the study that failed.
+    if (m_pVolumePreview) m_pVolumePreview->Reattach();
+    if (m_pVolume) m_pAppGui->EnableControl(ZR_Ctl::pc_3D, true);
     const int32_t code = created == VR_NO_MEMORY ? VR_MEMORY_WARNING : VR_LD_INVALID_VOLUME;
     ZR_Log::Entry("StartVolume(): the subset preview was not created; ", code);
     ReportResult(code);
     return code;
   }
-  m_pVolumePreview = std::move(preview);
-  m_pVolumePreviewGui->SetEngine(m_pVolumePreview.get());
+  m_pIncomingPreview = std::move(preview);
+  m_pVolumePreviewGui->SetEngine(m_pIncomingPreview.get());
   m_pAppGui->EnableControl(ZR_Ctl::Btn_Subset, true);
   m_pAppGui->EnableControl(ZR_Ctl::pc_3D, true);
-  if (show) m_pVolumePreview->Show(true);
+  if (show) m_pIncomingPreview->Show(true);
   return VR_OK;
 }
 
@@ -134,33 +145,25 @@ int32_t ZR_VisManager::LoadHandedOverVolume(std::unique_ptr<ZR_DicomVolume> volu
   // shown, and the current volume stays.
   if (!volume || !volume->HasAllSlices()) {
     ZR_Log::Entry("LoadHandedOverVolume(): the volume carries no pixels");
-    ReportResult(VR_LD_INVALID_VOLUME);
+    ReportResult(VR_LD_INVALID_VOLUME, "The study was handed over without its images.");
     return VR_LD_INVALID_VOLUME;
   }
-  int32_t result = VR_OK;
-  m_oLoad.bLoading = true;
-  try {
-    m_pAppGui->EnableControl(ZR_Ctl::pc_3D, false);
-    DeletePreview();
-    result = LoadVolumeNow(nullptr);
-    m_pVolume = std::move(volume);
-  } catch (const std::bad_alloc&) {
-    ReportResult(VR_MEMORY_WARNING);
-    if (m_pProgressBar) m_pProgressBar->Close();
-    result = VR_MEMORY_WARNING;
-  }
-  m_oLoad.bLoading = false;
-  if (result != VR_OK) return result;
+  // Offered like a study read here: the one in view stays until this one is loaded.
+  WithdrawOffer();
+  FreeWithdrawn();
+  m_pIncomingVolume = std::move(volume);
   // The preview opens on the range the sender chose, as if typed in; one this machine cannot
   // load leaves the preview's own.
-  const int32_t first = m_pVolume->m_nFirst, last = m_pVolume->m_nLast;
+  const int32_t first = m_pIncomingVolume->m_nFirst, last = m_pIncomingVolume->m_nLast;
   const int32_t started = StartVolume(false);
   if (started != VR_OK) return started;
-  if (first != m_pVolumePreview->Start() || last != m_pVolumePreview->End()) {
-    m_pVolumePreview->Event(ZR_PreviewEvent::Start, first);
-    m_pVolumePreview->Event(ZR_PreviewEvent::End, last);
+  ZR_VolumePreview& preview = *m_pIncomingPreview;
+  if (first != preview.Start() || last != preview.End()) {
+    preview.Event(ZR_PreviewEvent::Start, first);
+    preview.Event(ZR_PreviewEvent::End, last);
   }
-  m_pVolumePreview->Show(true);
+  preview.Show(true);
+  FreeWithdrawn();  // a preview cancelled while it was shown
   return VR_OK;
 }
 
@@ -173,7 +176,7 @@ int32_t ZR_VisManager::LoadHandedOverRecord(const void* data, size_t size) {
   std::string reason;
   if (ZR_HandoverRecord::Decode(data, size, *volume, &reason) != VR_OK) {
     ZR_Log::Entry("LoadHandedOverVolume(): the record is refused: ", reason);
-    ReportResult(VR_LD_INVALID_VOLUME);
+    ReportResult(VR_LD_INVALID_VOLUME, "The hand-over record is refused: " + reason);
     return VR_LD_INVALID_VOLUME;
   }
   auto read = std::make_unique<ZR_DicomVolume>();
@@ -193,17 +196,37 @@ int32_t ZR_VisManager::ReadHandedOverFiles(const ZR_DicomVolume& described, ZR_D
   if (result == VR_OK) return VR_OK;
   const int32_t code = result == VR_NO_MEMORY ? VR_MEMORY_WARNING : VR_LD_INVALID_VOLUME;
   ZR_Log::Entry("LoadHandedOverVolume(): the study's files are refused: ", reason);
-  ReportResult(code);
+  ReportResult(code, code == VR_LD_INVALID_VOLUME ? reason : std::string());
   return code;
 }
 
-void ZR_VisManager::DeletePreview() {
-  if (!m_pVolumePreview) return;
-  if (m_pVolumePreviewGui) m_pVolumePreviewGui->SetEngine(nullptr);
-  m_pVolumePreview.reset();
+void ZR_VisManager::PreviewCancelled(ZR_DicomVolume* volume) {
+  if (!volume || volume != m_pIncomingVolume.get()) return;
+  ZR_Log::Entry("PreviewCancelled(): the study offered is not loaded; the study in view stays");
+  WithdrawOffer();
+}
+
+void ZR_VisManager::WithdrawOffer() {
+  if (!m_pIncomingVolume && !m_pIncomingPreview) return;
+  m_pWithdrawnPreview = std::move(m_pIncomingPreview);
+  m_pWithdrawnVolume = std::move(m_pIncomingVolume);
+  if (m_pVolumePreviewGui) m_pVolumePreviewGui->SetEngine(m_pVolumePreview.get());
+  if (m_pVolumePreview) m_pVolumePreview->Reattach();
+  // The 3D page and "Subset" serve the study in view, if there is one.
+  if (!m_pVolume) {
+    m_pAppGui->EnableControl(ZR_Ctl::pc_3D, false);
+    m_pAppGui->EnableControl(ZR_Ctl::Btn_Subset, false);
+  }
+}
+
+void ZR_VisManager::FreeWithdrawn() {
+  m_pWithdrawnPreview.reset();
+  m_pWithdrawnVolume.reset();
 }
 
 void ZR_VisManager::UnloadVolume(bool forNewLoad) {
+  // A full-quality frame in parts belongs to the volume it was started on.
+  CancelRefinement();
   m_oTexture3dRenderer.Release();
   m_oSoftwareRenderer.Release();
   m_oLoad.DropRegionBuffers();

@@ -68,7 +68,7 @@ void ZR_VisManager::ToggleMovie(bool on, const std::string& name) {
     RedrawPanel(ZR_Panel::View3D);
     const bool made = CreateMovie(movie);
     if (made && !text.empty() && m_pVolume && !ZR_StudyInfo::WriteStudyText(m_pVolume->m_sFileName, text))
-      m_pAppGui->ShowMessage("Unable to write " + text);
+      m_pAppGui->ShowMessage("Unable to write " + text, ZR_MessageKind::Error);
   }
   if (!on) m_oMoviePath.Reset();
   m_oPointer.bMovieCapture = on;
@@ -171,7 +171,7 @@ bool ZR_VisManager::CreateMovie(const std::string& name) {
   m_oShared.SetVoiEnabled(voiOn);
   m_pRenderer->Invalidate();
   RedrawPanel(ZR_Panel::View3D);
-  if (!failure.empty()) m_pAppGui->ShowMessage(failure);
+  if (!failure.empty()) m_pAppGui->ShowMessage(failure, ZR_MessageKind::Error);
   ZR_Log::Entry("CreateMovie(): " + std::to_string(made) + " of " + std::to_string(frames) + " frames, " + name +
                 (kept ? "" : ", not kept"));
   return kept;

@@ -126,9 +126,13 @@ void ZR_VisManager::DrawMprView3D(int32_t quality, bool swap) {
 void ZR_VisManager::ShowStandardOrientation(int32_t code) {
   if (!m_oVolume.bLoaded || code < 0 || code >= ZR_StandardOrientations::kCount) return;
   if (m_oScreen.IsMpr()) {
+    // Only the plane moves, to the centre in the standard orientation: the view's curve and
+    // series stay as the user made them.
     MprViewInfo& view = m_oMpr.aViews[m_oMpr.nActiveView];
-    view.Reset();
+    std::fill_n(view.Position(), 3, 0.0f);
     (void)ZR_StandardOrientations::PlaneOrientation(code, view.Orientation());
+    // The measurements were taken on the plane the view left.
+    view.MarkMoved();
     RedrawViews(false);
     RedrawPanel(ZR_Panel::MprView3D);
     return;

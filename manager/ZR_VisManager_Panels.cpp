@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "manager/ZR_VisManager.h"
+#include "render/ZR_PatientLetters.h"
 #include "settings/ZR_Vis3DSettings.h"
 
 int32_t ZR_VisManager::ViewSlotOfPanel(int32_t panel) {
@@ -60,10 +61,32 @@ bool ZR_VisManager::ShowStudyDetails() const {
   return m_pSettingsModel ? m_pSettingsModel->Display().showStudyDetails : DisplaySettings{}.showStudyDetails;
 }
 
+std::vector<ZR_PlacedText> ZR_VisManager::OverlayTexts(int32_t index) const {
+  if (!m_pViewports || index < 0 || index >= ZR_ViewportTable::kSurfaceCount || !m_oVolume.bLoaded) return {};
+  const int32_t width = m_pViewports->Width(index), height = m_pViewports->Height(index);
+  ZR_TextLayout layout(m_oText.Metrics(), width, height);
+  const bool mprView = index >= ZR_Panel::Mpr0 && index <= ZR_Panel::Mpr3;
+  if (mprView && m_oVolume.nLabels != 2) {
+    // The letters and the position of the picture as shown, in the files' patient axes.
+    float position[3], orientation[6];
+    if (m_oSoftwareRenderer.ScreenPlane(m_oMpr.aViews[index].oView, width, height, position, orientation)) {
+      const ZR_PatientLetters::Edges edges = ZR_PatientLetters::OfPicture(orientation);
+      layout.Add(ZR_TextLayout::kLeft, edges.sLeft);
+      layout.Add(ZR_TextLayout::kRight, edges.sRight);
+      layout.Add(ZR_TextLayout::kTop, edges.sTop);
+      layout.Add(ZR_TextLayout::kBottom, edges.sBottom);
+      layout.Add(ZR_TextLayout::kBottomRight, ZR_PatientLetters::SlicePosition(position, orientation));
+    }
+  }
+  if (ShowStudyDetails() && m_oAdapter.bLargeViewport) {
+    const ZR_Window window = m_oShared.GetLut().GreyWindow();
+    const bool showWindow = m_oScreen.IsMpr() && m_oMpr.bGray;
+    OpenGlText::AddStudyDetails(layout, m_oVolume.aStudyLines, m_oVolume.sVoxelSize, showWindow ? &window : nullptr);
+  }
+  return layout.Lay();
+}
+
 void ZR_VisManager::DrawStudyDetails(int32_t index) {
   if (!m_pViewports) return;
-  const ZR_Window window = m_oShared.GetLut().GreyWindow();
-  const bool showWindow = m_oScreen.IsMpr() && m_oMpr.bGray;
-  m_oText.DrawStudyDetails(m_pViewports->Width(index), m_oVolume.aStudyLines, m_oVolume.sVoxelSize,
-                           showWindow ? &window : nullptr);
+  m_oText.DrawTexts(OverlayTexts(index), m_pViewports->Width(index), m_pViewports->Height(index));
 }

@@ -1,7 +1,12 @@
-// The transfer-function engine: its creation on the renderer's lookup table and the redraws it
-// asks for when the tables change.
+// The transfer-function engine: its creation on the renderer's lookup table, the redraws it
+// asks for when the tables change, and the quick windows of the MPR views.
+#include <cmath>
+
+#include "core/ZR_VisGui.h"
+#include "dicom/ZR_DicomVolume.h"
 #include "manager/ZR_VisManager.h"
 #include "presets/ZR_PresetEditor.h"
+#include "presets/ZR_QuickWindows.h"
 
 int32_t ZR_VisManager::CreatePresetEditor(ZR_PresetEditorGui* gui) {
   std::unique_ptr<ZR_PresetEditor> engine;
@@ -20,4 +25,41 @@ void ZR_VisManager::RedrawForPresetEditor(int32_t quality) {
   RedrawPanel(m_oScreen.Is3d() ? ZR_Panel::View3D : ZR_Panel::MprView3D);
   m_pRenderer->Invalidate();
   RedrawViews(false);
+}
+
+bool ZR_VisManager::QuickWindowAvailable(int32_t which) const {
+  if (!m_oVolume.bLoaded || !m_pPresetEditor || !m_pVolume || !ZR_QuickWindows::IsValid(which)) return false;
+  if (which == ZR_QuickWindows::kFileWindow) return m_pVolume->m_fWindowWidth >= 1;
+  if (which == ZR_QuickWindows::kFullRange) return true;
+  // Hounsfield windows only mean something for CT.
+  return m_pVolume->m_nNotCt == 0;
+}
+
+bool ZR_VisManager::ApplyQuickWindow(int32_t which) {
+  if (IsBusy() || !QuickWindowAvailable(which)) return false;
+  const ZR_DicomVolume& volume = *m_pVolume;
+  int32_t width = 0, level = 0;
+  if (which == ZR_QuickWindows::kFileWindow) {
+    width = static_cast<int32_t>(std::lround(volume.m_fWindowWidth));
+    level = static_cast<int32_t>(std::lround(volume.m_fWindowCentre));
+  } else if (which == ZR_QuickWindows::kFullRange) {
+    const double low = volume.m_nSmallest * static_cast<double>(volume.m_fRescaleSlope) + volume.m_nRescaleIntercept;
+    const double high = volume.m_nLargest * static_cast<double>(volume.m_fRescaleSlope) + volume.m_nRescaleIntercept;
+    width = static_cast<int32_t>(std::lround(high - low));
+    level = static_cast<int32_t>(std::floor((low + high) / 2));
+  } else {
+    const ZR_QuickWindows::Window window = ZR_QuickWindows::Get(which);
+    width = window.width;
+    level = window.level;
+  }
+  // A window is a grey view: coloured MPR views would not show it.
+  if (!m_oMpr.bGray) {
+    SetGrayMpr(true);
+    m_pAppGui->SetButtonDown(ZR_Ctl::Sbtn_GrayMpr, true);
+    m_pAppGui->SetButtonDown(ZR_Ctl::Sbtn_ColourMpr, false);
+  }
+  m_pPresetEditor->SetGreyWindow(width, level);
+  for (int32_t panel = ZR_Panel::Mpr0; panel <= ZR_Panel::Mpr3; ++panel) m_oMpr.aViews[panel].bChanged = true;
+  RedrawForPresetEditor(ZR_PresetEditorHost::kComplete);
+  return true;
 }

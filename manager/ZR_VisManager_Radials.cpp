@@ -162,13 +162,13 @@ int32_t ZR_VisManager::RenderRadials(int32_t kind, const ZR_RadialsSettings& set
       if (movie) {
         std::string failure;
         if (opened && !run.FinishMovie(written, cancelled, &failure) && !failure.empty()) {
-          m_pAppGui->ShowMessage(failure);
+          m_pAppGui->ShowMessage(failure, ZR_MessageKind::Error);
           result = VR_WRITE_FAILED;
         }
       } else if (series && !cancelled) {
         std::string error;
         if (!run.WriteSeries("RenderRadials", &error)) {
-          m_pAppGui->ShowMessage(run.SeriesFailure(error));
+          m_pAppGui->ShowMessage(run.SeriesFailure(error), ZR_MessageKind::Error);
           result = VR_WRITE_FAILED;
         }
       }

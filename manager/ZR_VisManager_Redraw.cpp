@@ -64,6 +64,11 @@ bool ZR_VisManager::ClearPanel(int32_t index) {
 
 void ZR_VisManager::Draw3DPanel(int32_t index, float panX, float panY, float zoom, bool swap) {
   if (!m_oVolume.bLoaded || m_oRun.bDrawing || m_oAdapter.bSoftwareRendering) return;
+  // The panel's back buffer holds the parts drawn so far: whatever draws it now starts anew.
+  if (m_oScreen.oRefine.bPending && m_oScreen.oRefine.nPanel == index) {
+    CancelRefinement();
+    m_pRenderer->SetNeedsRender(true);
+  }
   m_oRun.bDrawing = true;
   m_oRun.bBusy = true;
   ZR_DrawSurface* surface = MakeCaptureTargetCurrent();
@@ -75,43 +80,69 @@ void ZR_VisManager::Draw3DPanel(int32_t index, float panX, float panY, float zoo
   }
   if (offscreen) Gl()->Viewport(0, 0, m_pViewports->Width(index), m_pViewports->Height(index));
 
+  // A full-quality frame in parts shows the interactive one first.
+  const bool inParts = DrawsInParts(index, panX, panY, zoom, swap, offscreen);
+  if (inParts) {
+    SelectQuality(m_oScreen.nStillQuality, false);
+    m_pRenderer->SetNeedsRender(true);
+  }
+  PrepareCut(index);
+  const bool threshold = ApplyMipThreshold(index);
+  if (m_oRun.bMovieRecording) m_pRenderer->Invalidate();
+  const int64_t framesBefore = m_oTexture3dRenderer.FramesDrawn();
+  ReportResult(m_pRenderer->Render(panX, panY, 0, 0, zoom));
+  if (m_oTexture3dRenderer.FramesDrawn() != framesBefore) RecordLastFrame(index, offscreen);
+  Draw3DOverlays(index);
+  // The offscreen buffer has one buffer: there is nothing to swap.
+  if (!m_oRun.bMovieRecording && swap && !offscreen) (void)surface->SwapBuffers();
+  if (threshold) RestoreMipThreshold();
+  if (inParts) {
+    SelectQuality(0, false);
+    StartRefinement(index);
+  }
+  m_oRun.bDrawing = false;
+  m_oRun.bBusy = false;
+}
+
+void ZR_VisManager::PrepareCut(int32_t index) {
   ZR_CutState& cut = m_oShared.Cut();
   // A movie's replay shows the cut as each recorded step had it, not as the view has it now.
   const bool replay = m_oRun.bMovieRecording && index == ZR_Panel::View3D;
   cut.bSlabCut = (replay ? cut.bOn : m_oScreen.bCutView) && m_oScreen.oCutPlaneDisplay.slab;
   if (!replay)
     cut.bShowCutPlane = index == ZR_Panel::MprView3D || (m_oScreen.bCutView && m_oScreen.oCutPlaneDisplay.showCutPlane);
+}
 
+bool ZR_VisManager::ApplyMipThreshold(int32_t index) {
   // The MIP threshold shows as a grey table cut off from the threshold up, for panel 0 only.
+  const bool threshold = m_oScreen.Is3d() && m_oScreen.nRenderMode == ZR_RenderMode::Mip && m_oScreen.bMipThreshold &&
+                         index == ZR_Panel::View3D;
+  if (!threshold) return false;
   ZR_Lut& lut = m_oShared.GetLut();
-  const bool threshold = m_oScreen.Is3d() && m_oScreen.nRenderMode == ZR_RenderMode::Mip && m_oScreen.bMipThreshold && index == ZR_Panel::View3D;
-  if (threshold) {
-    lut.SaveGreyTable();
-    lut.FillGreyRange(m_oScreen.nMipThresholdIndex, lut.EntryCount() - 1, 0, 0);
-    m_oTexture3dRenderer.UploadLut();
-  }
-  if (m_oRun.bMovieRecording) m_pRenderer->Invalidate();
-  const int64_t framesBefore = m_oTexture3dRenderer.FramesDrawn();
-  ReportResult(m_pRenderer->Render(panX, panY, 0, 0, zoom));
-  if (m_oTexture3dRenderer.FramesDrawn() != framesBefore) {
-    m_oScreen.oLastFrame.nPanel = offscreen ? -1 : index;
-    m_oScreen.oLastFrame.nChanges = m_pRenderer->Changes();
-    m_oScreen.oLastFrame.bReduced = m_pRenderer->IsReduced();
-    m_oScreen.oLastFrame.nReduction = m_pRenderer->Reduction();
-    m_oScreen.oLastFrame.fRate = m_oTexture3dRenderer.SamplingRate();
-    m_oScreen.oLastFrame.aSize[0] = m_pViewports->Width(index);
-    m_oScreen.oLastFrame.aSize[1] = m_pViewports->Height(index);
-  }
+  lut.SaveGreyTable();
+  lut.FillGreyRange(m_oScreen.nMipThresholdIndex, lut.EntryCount() - 1, 0, 0);
+  m_oTexture3dRenderer.UploadLut();
+  return true;
+}
+
+void ZR_VisManager::RestoreMipThreshold() {
+  m_oShared.GetLut().RestoreGreyTable();
+  m_oTexture3dRenderer.UploadLut();
+}
+
+void ZR_VisManager::RecordLastFrame(int32_t index, bool offscreen) {
+  m_oScreen.oLastFrame.nPanel = offscreen ? -1 : index;
+  m_oScreen.oLastFrame.nChanges = m_pRenderer->Changes();
+  m_oScreen.oLastFrame.bReduced = m_pRenderer->IsReduced();
+  m_oScreen.oLastFrame.nReduction = m_pRenderer->Reduction();
+  m_oScreen.oLastFrame.fRate = m_oTexture3dRenderer.SamplingRate();
+  m_oScreen.oLastFrame.aSize[0] = m_pViewports->Width(index);
+  m_oScreen.oLastFrame.aSize[1] = m_pViewports->Height(index);
+}
+
+void ZR_VisManager::Draw3DOverlays(int32_t index) {
   if (m_bRoiShown && m_oScreen.Is3d() && index == ZR_Panel::View3D) DrawRoi();
   if (ShowStudyDetails() && m_oAdapter.bLargeViewport && index == ZR_Panel::View3D) DrawStudyDetails(index);
-  // The offscreen buffer has one buffer: there is nothing to swap.
-  if (!m_oRun.bMovieRecording && swap && !offscreen) (void)surface->SwapBuffers();
-  if (threshold) {
-    lut.RestoreGreyTable();
-    m_oTexture3dRenderer.UploadLut();
-  }
-  m_oRun.bDrawing = false;
-  m_oRun.bBusy = false;
 }
 
 void ZR_VisManager::DrawOrthoPanel(int32_t index, int32_t axis, bool swap) {
@@ -143,13 +174,15 @@ void ZR_VisManager::DrawOrthoPanel(int32_t index, int32_t axis, bool swap) {
     resident = m_pRenderer->DrawOrthoSlice(axis, index, m_oMpr.oOrthoViews);
     if (!resident && !CaptureRunning())
       m_pAppGui->ShowMessage(
-          "WARNING! Textures not resident in memory.\nIf problem persists, reload a smaller volume subset.");
+          "WARNING! Textures not resident in memory.\nIf problem persists, reload a smaller volume subset.",
+          ZR_MessageKind::Warning);
   }
   m_oTexture3dRenderer.UploadLut();
   UpdateSliceLines(index);
   DrawVoiOutline(index);
   if (swap) {
-    m_oText.DrawViewLabels(axis, m_oVolume.nLabels, m_oVolume.aLabelIndices);
+    m_oText.DrawViewLabels(axis, m_oVolume.nLabels, m_oVolume.aLabelIndices, m_pViewports->Width(index),
+                           m_pViewports->Height(index));
     (void)surface->SwapBuffers();
   }
   SelectQuality(m_oScreen.nStillQuality, false);
@@ -182,7 +215,7 @@ void ZR_VisManager::DrawMprPanel(int32_t index, bool swap) {
   DrawCurve(index);
   DrawCrosshairs(index);
   DrawAnnotations(index);
-  if (ShowStudyDetails() && m_oAdapter.bLargeViewport) DrawStudyDetails(index);
+  DrawStudyDetails(index);
   if (swap) (void)surface->SwapBuffers();
   m_oRun.bDrawing = false;
 }
@@ -221,6 +254,16 @@ bool ZR_VisManager::HoldsLastFrame(int32_t index) const {
 
 void ZR_VisManager::Repaint(int32_t index) {
   if (m_oRun.bDrawing || OffscreenCapture() || m_oRun.bBusy) return;
+  // A panel whose full-quality frame is being drawn in parts shows its interactive frame
+  // again; only when it cannot (or its size changed) is the frame started anew.
+  if (m_oScreen.oRefine.bPending && m_oScreen.oRefine.nPanel == index) {
+    ZR_DrawSurface* surface = m_pViewports ? m_pViewports->aSurfaces[index] : nullptr;
+    if (surface && m_pViewports->Width(index) == m_oScreen.oRefine.aSize[0] &&
+        m_pViewports->Height(index) == m_oScreen.oRefine.aSize[1] && surface->ShowAgain())
+      return;
+    CancelRefinement();
+    m_pRenderer->Invalidate();
+  }
   // Only a change of quality invalidates here (the copy or the sampling rate changes).
   if (m_oScreen.nRepaintQuality == 0) SelectQuality(0, false);
   // A 3D panel that still holds the current picture is shown again rather than drawn anew:

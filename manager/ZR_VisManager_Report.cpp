@@ -4,7 +4,7 @@
 #include "core/ZR_VisGui.h"
 #include "manager/ZR_VisManager.h"
 
-void ZR_VisManager::ReportResult(int32_t code) {
+void ZR_VisManager::ReportResult(int32_t code, const std::string& detail) {
   if (code == VR_OK) return;
   if (code == VR_OG_SHADING) {
     m_pAppGui->SetChecked(ZR_Ctl::chk_ShadedVR, false);
@@ -12,7 +12,8 @@ void ZR_VisManager::ReportResult(int32_t code) {
   }
   if (m_pProgressBar) m_pProgressBar->Close();
   if (!ZR_Result::Message(code)) ZR_Log::Entry("ReportResult(): no message for result code ", code);
-  m_pAppGui->ShowMessage(ZR_Result::DisplayText(code));
+  const std::string text = ZR_Result::DisplayText(code);
+  m_pAppGui->ShowMessage(detail.empty() ? text : text + "\n\n" + detail, ZR_Result::Kind(code));
 }
 
 void ZR_VisManager::SetShading(bool on, bool redraw) {

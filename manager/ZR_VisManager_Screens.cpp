@@ -23,9 +23,18 @@ void ZR_VisManager::SetRenderMode(ZR_RenderMode mode, bool mprOnly) {
   if (!m_oLoad.bLoading) SetRenderModeNow(mode, mprOnly);
 }
 
+void ZR_VisManager::TradeGreyWindows() {
+  if (!m_pPresetEditor || !m_oScreen.bHasOtherWindow) return;
+  const ZR_Window shown = m_pPresetEditor->GreyWindow();
+  m_pPresetEditor->SetGreyWindow(m_oScreen.aOtherWindow[0], m_oScreen.aOtherWindow[1]);
+  m_oScreen.aOtherWindow[0] = shown.nWidth;
+  m_oScreen.aOtherWindow[1] = shown.nLevel;
+}
+
 bool ZR_VisManager::Show3DScreenNow() {
   if (!m_oVolume.bLoaded) return true;
   const bool fromMpr = m_oScreen.IsMpr();
+  if (fromMpr) TradeGreyWindows();
   if (fromMpr) {
     if (m_oMpr.bResetOn3D) {
       m_oMpr.bResetOn3D = false;
@@ -62,7 +71,13 @@ bool ZR_VisManager::Show3DScreenNow() {
 }
 
 bool ZR_VisManager::ShowMprScreenNow() {
-  m_oShared.SaveViewState(m_oScreen.oCutPlaneDisplay);
+  CancelRefinement();
+  // The 3D view's state is kept when it is left; pressing "MPR" again on the MPR screen
+  // would save the MPR screen's own 3D view over it.
+  if (!m_oScreen.IsMpr()) {
+    m_oShared.SaveViewState(m_oScreen.oCutPlaneDisplay);
+    TradeGreyWindows();
+  }
   // No panel is drawn while the screen changes under it.
   m_oRun.bDrawing = true;
   // The threshold and the radial series only act on the 3D screen's MIP.
@@ -149,9 +164,12 @@ void ZR_VisManager::ResetViewState() {
 void ZR_VisManager::Set3dTool(ZR_Tool3d tool) {
   if (!IsValid(tool)) return;
   if (tool == ZR_Tool3d::Roi) {
-    // An outline needs a volume to be drawn over; the next click starts a new one.
+    // An outline needs a volume to be drawn over. Choosing the tool starts a new one: the old
+    // outline goes now, and with it the region it would remove.
     if (!m_oVolume.bLoaded) return;
+    ClearRoi();
     m_bRoiStartAnew = true;
+    m_pAppGui->EnableControl(ZR_Ctl::Btn_Sculpt, false);
   }
   m_oScreen.nTool3d = tool;
   // The rotate tool's cursor only means something over a volume.
@@ -173,8 +191,13 @@ void ZR_VisManager::Enable3dToolControls(bool on) {
 }
 
 void ZR_VisManager::RenderFullQuality() {
+  // Asked for explicitly: drawn at once, not in parts.
+  const bool stepwise = m_oScreen.bStepwiseRefinement;
+  m_oScreen.bStepwiseRefinement = false;
+  CancelRefinement();
   m_oRun.bBusy = true;
   SelectQuality(0, true);
   RedrawPanel(ZR_Panel::View3D);
   m_oRun.bBusy = false;
+  m_oScreen.bStepwiseRefinement = stepwise;
 }

@@ -110,7 +110,7 @@ void ZR_VisManager::DrawSlabPanel(int32_t index, bool swap) {
   DrawCurve(index);
   DrawCrosshairs(index);
   DrawAnnotations(index);
-  if (ShowStudyDetails() && m_oAdapter.bLargeViewport) DrawStudyDetails(index);
+  DrawStudyDetails(index);
   if (swap) (void)surface->SwapBuffers();
 }
 
@@ -188,7 +188,7 @@ int32_t ZR_VisManager::RenderMprSeries(int32_t panel, int32_t action, const ZR_S
     } else if (!run.WriteSeries("RenderMprSeries", &error)) {
       result = VR_WRITE_FAILED;
     }
-    if (result != VR_OK) m_pAppGui->ShowMessage(run.SeriesFailure(error));
+    if (result != VR_OK) m_pAppGui->ShowMessage(run.SeriesFailure(error), ZR_MessageKind::Error);
   }
   if (capture) {
     run.ClearImages();

@@ -3,6 +3,7 @@
 
 #include "core/ZR_Log.h"
 #include "core/ZR_SystemInfo.h"
+#include "core/ZR_Version.h"
 #include "core/ZR_VisGui.h"
 #include "manager/ZR_VisManager.h"
 
@@ -12,7 +13,7 @@ void ZR_VisManager::OpenLog(const std::string& appDir) {
   ZR_Log& log = ZR_Log::Instance();
   log.Open(m_sAppDir + ZR_Log::kFileName);  // a failed log swallows writes; start-up goes on
   log.Write("Log created on ").Write(ZR_Log::FormatDate(ZR_Log::Now())).Write("\n").EndEntry();
-  ZR_Log::Entry(ZR_Log::kVersionLine);
+  ZR_Log::Entry(ZR_Version::kLogLine);
   if (m_sCaptureDir.empty()) m_sCaptureDir = m_sAppDir + "captured";
 }
 
@@ -25,11 +26,13 @@ int32_t ZR_VisManager::OnCreate(ZR_ViewportTable* viewports) {
 
   if (!m_oAdapter.bCanShade) {
     ZR_Log::Entry("OnCreate(): Shaded Volume Rendering not supported by the graphics card.\n");
-    m_pAppGui->ShowMessage("ERROR! Shaded Volume Rendering not supported by the graphics card.\n");
+    m_pAppGui->ShowMessage("ERROR! Shaded Volume Rendering not supported by the graphics card.\n",
+                           ZR_MessageKind::Error);
   }
 
   if (result != VR_OK) {
-    m_pAppGui->ShowMessage("Renderer: " + m_oAdapter.sGlRenderer + "\n" + ZR_Result::DisplayText(result));
+    m_pAppGui->ShowMessage("Renderer: " + m_oAdapter.sGlRenderer + "\n" + ZR_Result::DisplayText(result),
+                           ZR_Result::Kind(result));
     if (result == VR_OG_SW_RENDER) {
       ZR_Log::Entry("OnCreate(): CreateOpenGlViewports() returned VR_OG_SW_RENDER");
     } else {

@@ -2,6 +2,7 @@
 // mapped upload buffers (the volume exists once in main memory besides the raw slices), the
 // histogram, the reduced copy, the region buffers, the transfer function, the upload and
 // the first picture. Every allocation failure ends in VR_NO_MEMORY with nothing loaded.
+#include <cmath>
 #include <algorithm>
 #include <charconv>
 #include <cstring>
@@ -17,6 +18,7 @@
 #include "dicom/ZR_StudyInfo.h"
 #include "dicom/ZR_VolumeAssembler.h"
 #include "dicom/ZR_VolumeBudget.h"
+#include "dicom/ZR_VolumePreview.h"
 #include "presets/ZR_PresetEditor.h"
 #include "settings/ZR_Vis3DSettings.h"
 
@@ -38,12 +40,64 @@ int32_t ZR_VisManager::LoadVolume(ZR_DicomVolume* volume) {
     ZR_Log::Entry("LoadVolume(): refused while a volume is being loaded");
     return VR_LD_INVALID_VOLUME;
   }
-  if (volume && volume != m_pVolume.get()) {
+  const bool offered = volume && volume == m_pIncomingVolume.get();
+  if (volume && !offered && volume != m_pVolume.get()) {
     ZR_Log::Entry("LoadVolume(): refused: not the study that was read");
     return VR_LD_INVALID_VOLUME;
   }
+  if (volume) {
+    // A range that cannot be shown leaves the study in view (or the one offered) as it is.
+    std::string detail;
+    const int32_t checked = CheckRange(*volume, detail);
+    if (checked != VR_OK) {
+      // The preview wrote the refused range into the record: the one loaded is what the
+      // views, the region undo and the writers go by.
+      if (volume == m_pVolume.get() && m_oVolume.bLoaded) {
+        volume->m_nFirst = m_oVolume.nLoadedFirst;
+        volume->m_nLast = m_oVolume.nLoadedLast;
+      }
+      if (!m_oVolume.bLoaded) {
+        EnableNavigation(false);
+        m_pAppGui->EnableControl(ZR_Ctl::pnl_MPR, false);
+      }
+      ReportResult(checked, detail);
+      m_pAppGui->EnableControl(ZR_Ctl::Btn_Subset, true);  // another range can be chosen
+      return checked;
+    }
+  }
   const ZR_ScopedFlag loading(m_oLoad.bLoading);
-  return LoadVolumeNow(volume);
+  return offered ? LoadOfferedVolume() : LoadVolumeNow(volume);
+}
+
+int32_t ZR_VisManager::CheckRange(const ZR_DicomVolume& volume, std::string& detail) {
+  const int32_t w = volume.m_nWidth, h = volume.m_nHeight, d = volume.m_nLast - volume.m_nFirst + 1;
+  ZR_Log::Instance().Write("LoadVolume(): Volume Dimensions = ").Write(w).Write(" x ").Write(h).Write(" x ").Write(d).EndEntry();
+  if (d < kMinimumSlices) {
+    detail = "A volume needs at least " + std::to_string(kMinimumSlices) + " slices; the range chosen holds " +
+             std::to_string(std::max(d, 0)) + ".";
+    return VR_LD_TOO_FEW_SLICES;
+  }
+  if (w != h) {
+    detail = "The images are " + std::to_string(w) + " x " + std::to_string(h) + " pixels; a volume needs square ones.";
+    return VR_LD_MATRIX_NOT_SUPPORTED;
+  }
+  if (volume.m_nFirst < 0 || volume.m_nLast >= volume.m_nSliceCount || !volume.HasAllSlices()) {
+    ZR_Log::Entry("LoadVolume(): the slice range lies outside the study's slices");
+    detail = "The range chosen lies outside the study's slices.";
+    return VR_LD_INVALID_VOLUME;
+  }
+  return VR_OK;
+}
+
+int32_t ZR_VisManager::LoadOfferedVolume() {
+  // The study in view gives way: its textures and buffers go first, to make room.
+  EnableNavigation(false);
+  UnloadVolume(true);
+  m_pVolumePreview.reset();
+  m_pVolume.reset();
+  m_pVolumePreview = std::move(m_pIncomingPreview);
+  m_pVolume = std::move(m_pIncomingVolume);
+  return LoadVolumeNow(m_pVolume.get());
 }
 
 int32_t ZR_VisManager::LoadVolumeNow(ZR_DicomVolume* volume) {
@@ -94,13 +148,12 @@ int32_t ZR_VisManager::AssembleAndShow(ZR_DicomVolume& volume) {
   }
   WarnNonUniformSpacing(volume);
   RedrawScreenPanels();
-  int32_t result = TakeGeometry(volume);
-  if (result != VR_OK) return result;
+  TakeGeometry(volume);
   ShowLoadProgress();
   ReadStudyLines(volume);
   TakeOrientationAndValues(volume);
 
-  result = FillVoxels(volume);
+  int32_t result = FillVoxels(volume);
   if (result != VR_OK) return result;
   Progress(4);
   MakeRegionBuffers(volume);
@@ -126,7 +179,8 @@ void ZR_VisManager::WarnNonUniformSpacing(const ZR_DicomVolume& volume) {
   if (volume.m_bNonUniform && volume.m_nFirst <= volume.m_nNonUniformSlice &&
       volume.m_nNonUniformSlice + 2 <= volume.m_nLast)
     m_pAppGui->ShowMessage("WARNING: Spacing non-uniform in Slices [" + std::to_string(volume.m_nNonUniformSlice) +
-                           " - " + std::to_string(volume.m_nNonUniformSlice + 2) + "]");
+                           " - " + std::to_string(volume.m_nNonUniformSlice + 2) + "]",
+                           ZR_MessageKind::Warning);
 }
 
 void ZR_VisManager::RedrawScreenPanels() {
@@ -137,7 +191,7 @@ void ZR_VisManager::RedrawScreenPanels() {
   }
 }
 
-int32_t ZR_VisManager::TakeGeometry(const ZR_DicomVolume& volume) {
+void ZR_VisManager::TakeGeometry(const ZR_DicomVolume& volume) {
   m_oVolume.aPixelSpacing[0] = volume.m_fPixelSpacingX;
   m_oVolume.aPixelSpacing[1] = volume.m_fPixelSpacingY;
   m_oVolume.aPixelSpacing[2] = volume.m_fSliceDistance;
@@ -150,14 +204,6 @@ int32_t ZR_VisManager::TakeGeometry(const ZR_DicomVolume& volume) {
 
   const int32_t w = volume.m_nWidth, h = volume.m_nHeight, d = volume.m_nLast - volume.m_nFirst + 1;
   m_oShared.SetFullDimensions(w, h, std::max(d, 0));
-  ZR_Log::Instance().Write("LoadVolume(): Volume Dimensions = ").Write(w).Write(" x ").Write(h).Write(" x ").Write(d).EndEntry();
-  if (d < kMinimumSlices) return VR_LD_TOO_FEW_SLICES;
-  if (w != h) return VR_LD_MATRIX_NOT_SUPPORTED;
-  if (volume.m_nFirst < 0 || volume.m_nLast >= volume.m_nSliceCount || !volume.HasAllSlices()) {
-    ZR_Log::Entry("LoadVolume(): the slice range lies outside the study's slices");
-    return VR_LD_INVALID_VOLUME;
-  }
-  return VR_OK;
 }
 
 void ZR_VisManager::ShowLoadProgress() {
@@ -189,8 +235,9 @@ void ZR_VisManager::TakeOrientationAndValues(ZR_DicomVolume& volume) {
   std::copy(volume.m_afRowDirection.begin(), volume.m_afRowDirection.end(), row);
   std::copy(volume.m_afColumnDirection.begin(), volume.m_afColumnDirection.end(), column);
   volume.m_bOrientationFlag = m_oShared.ComputeOrientation(row, column, volume.m_afSliceDirection.data(), m_oVolume.aAxisSign);
-  const int32_t labels = m_pSettingsModel ? m_pSettingsModel->Display().labelMode : DisplaySettings{}.labelMode;
-  m_oVolume.nLabels = volume.m_bOrientationFlag ? labels : 2;
+  // A stack tilted off the axes (the flag false) is shown along its nearest axes, which its
+  // titles and letters name: a reader still needs them.
+  m_oVolume.nLabels = m_pSettingsModel ? m_pSettingsModel->Display().labelMode : DisplaySettings{}.labelMode;
   volume.m_anAxisTable = {1, 0, 3, 2, 4, 5};
   std::copy(volume.m_anAxisTable.begin(), volume.m_anAxisTable.end(), m_oVolume.aLabelIndices);
 
@@ -224,6 +271,17 @@ void ZR_VisManager::PrepareTransferFunction(const ZR_DicomVolume& volume) {
                                          volume.m_nNotCt);
     m_pPresetEditor->ResetBands();
     m_pPresetEditor->ResetWindows();
+    // The MPR views open on the window the files suggest, as their reader chose it; the 3D
+    // view on the study's range.
+    const ZR_Window range = m_pPresetEditor->GreyWindow();
+    ZR_Window mpr = range;
+    if (volume.m_fWindowWidth >= 1)
+      mpr = {static_cast<int32_t>(std::lround(volume.m_fWindowWidth)), static_cast<int32_t>(std::lround(volume.m_fWindowCentre))};
+    const ZR_Window shown = m_oScreen.IsMpr() ? mpr : range, other = m_oScreen.IsMpr() ? range : mpr;
+    m_pPresetEditor->SetGreyWindow(shown.nWidth, shown.nLevel);
+    m_oScreen.aOtherWindow[0] = other.nWidth;
+    m_oScreen.aOtherWindow[1] = other.nLevel;
+    m_oScreen.bHasOtherWindow = true;
   }
   m_oShared.SelectLutTable(m_oScreen.IsColour());
   SetDialogRanges(volume);
@@ -384,11 +442,15 @@ void ZR_VisManager::CompleteLoad(ZR_DicomVolume& volume) {
   for (int32_t panel = ZR_Panel::Mpr0; panel <= ZR_Panel::Mpr3; ++panel)
     m_oMpr.aViews[panel].SetSlabDefaults(PhysicalLength());
   m_oVolume.bLoaded = true;
+  m_oVolume.nLoadedFirst = volume.m_nFirst;
+  m_oVolume.nLoadedLast = volume.m_nLast;
   m_oVolume.bJustLoaded = true;
   Progress(kProgressMax);
   if (m_pProgressBar) m_pProgressBar->Close();
   m_oShared.ResetWindow(*m_pRenderer);
   m_oShared.ResetRotation(*m_pRenderer, true);
+  // The box's display lists are made for this study's extents ("Show Bounding Box").
+  if (MakePanelCurrent(ZR_Panel::View3D)) m_pRenderer->BuildBoundingBox();
   m_pAppGui->EnableControl(ZR_Ctl::ts_Volume, true);
   m_oMpr.bResetOn3D = true;
   if (m_oScreen.Is3d()) {

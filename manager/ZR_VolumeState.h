@@ -11,6 +11,9 @@
 struct ZR_VolumeState {
   bool bLoaded = false;
   bool bJustLoaded = false;  // the textures were just uploaded (one residency retry)
+  // The study's slices in the textures: a range refused later leaves the record at these.
+  int32_t nLoadedFirst = 0;
+  int32_t nLoadedLast = -1;
   // Held 32-bit inside the program: unsigned 16-bit data would wrap in 16 bits.
   int32_t nMinValue = 0;
   int32_t nMaxValue = 0;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/ZR_Result.h"
+#include "core/ZR_Version.h"
 #include "dicom/ZR_DcmError.h"
 #include "dicom/ZR_DcmImage.h"
 #include "dicom/ZR_DcmImages.h"
@@ -16,7 +17,7 @@
 #include "output/ZR_Image.h"
 
 namespace {
-constexpr const char* kModelName = "Lumetra 1.9";
+constexpr const char* kModelName = "Lumetra " LMX_VERSION_NUMBER " " LMX_VERSION_STAGE;
 
 // How the 8-bit grey mode stores samples wider than 8 bits: the window (in the study's units)
 // spread over 0..255, and the rescale that gives the study's units back.

@@ -83,8 +83,15 @@ class ZR_PresetEditor {
 
   // --- Interaction ---------------------------------------------------------------------------------
   void HandleEditorEvent(int32_t kind, const ZR_PresetEventData& data = {});
+  // Window drags cover the study's whole value range across the drag area (width for the
+  // window's width, height for its level); without an area they move one unit per pixel.
   void DragWindow(int32_t dx, int32_t dy);
   void DragOpacityWindow(int32_t dx, int32_t dy);
+  // The size, in pixels, of the view the window drags happen in.
+  void SetDragArea(int32_t width, int32_t height);
+  // The grey window as given (clamped to the study's range, as typed values are), shown in
+  // its boxes; the opacity window stays.
+  void SetGreyWindow(int32_t width, int32_t level);
   void DragBands(int32_t dx, int32_t dy);
   // Snapshot of the window part (true) or the band part (false); restoring rebuilds its table.
   void SaveState(bool windowPart);
@@ -147,6 +154,9 @@ class ZR_PresetEditor {
   int32_t LevelMinimum() const;
   int32_t LevelMaximum() const;
   void SetGreyWidth(int32_t width);
+  // Data units per pixel of a window drag, across (width) and down (level).
+  float WidthGain() const;
+  float LevelGain() const;
   // Chart (ZR_PresetEditor.cpp).
   void Recolour();
   void DrawOverlay();
@@ -193,6 +203,8 @@ class ZR_PresetEditor {
   float m_fSlope = 1.0f;
   int32_t m_nPresetClass = 0;
   float m_fWindowGain = 0.5f;
+  int32_t m_nDragWidth = 0;   // the drag area; 0 while none was given
+  int32_t m_nDragHeight = 0;
   float m_fBandGain = 1.0f;
   std::string m_sBasePath;
   std::string m_sUserDir;

@@ -110,10 +110,39 @@ void ZR_PresetEditor::SetThreshold(bool on) {
   Redraw(ZR_PresetEditorHost::kComplete);
 }
 
+void ZR_PresetEditor::SetDragArea(int32_t width, int32_t height) {
+  m_nDragWidth = std::max(width, 0);
+  m_nDragHeight = std::max(height, 0);
+}
+
+// One unit per pixel took a thousand pixels of dragging to go from a CT's full range to a
+// brain window: a drag across the view covers the range instead.
+float ZR_PresetEditor::WidthGain() const {
+  return m_nDragWidth > 0 ? static_cast<float>(WidthLimit()) / static_cast<float>(m_nDragWidth) : m_fWindowGain;
+}
+
+float ZR_PresetEditor::LevelGain() const {
+  return m_nDragHeight > 0
+             ? static_cast<float>(static_cast<double>(LevelMaximum()) - LevelMinimum()) / static_cast<float>(m_nDragHeight)
+             : m_fWindowGain;
+}
+
+void ZR_PresetEditor::SetGreyWindow(int32_t width, int32_t level) {
+  width = std::clamp(width, 0, WidthLimit());
+  level = std::clamp(level, LevelMinimum(), LevelMaximum());
+  SetGreyWidth(width);
+  m_nGreyLevel = level;
+  m_fGreyLevel = static_cast<float>(level);
+  m_pGui->SetNumberValue(ZR_PresetCtl::Edit_Width, static_cast<float>(m_nGreyWidth));
+  m_pGui->SetNumberValue(ZR_PresetCtl::Edit_Level, static_cast<float>(m_nGreyLevel));
+  m_pLut->BuildGreyRamp(m_nGreyWidth, m_nGreyLevel);
+  if (m_pGui->IsVisible()) Recolour();
+}
+
 void ZR_PresetEditor::DragWindow(int32_t dx, int32_t dy) {
-  m_fGreyWidth = std::clamp(m_fGreyWidth + static_cast<float>(dx) * m_fWindowGain, 0.0f,
+  m_fGreyWidth = std::clamp(m_fGreyWidth + static_cast<float>(dx) * WidthGain(), 0.0f,
                             static_cast<float>(WidthLimit()));
-  m_fGreyLevel = std::clamp(m_fGreyLevel + static_cast<float>(dy) * m_fWindowGain,
+  m_fGreyLevel = std::clamp(m_fGreyLevel + static_cast<float>(dy) * LevelGain(),
                             static_cast<float>(LevelMinimum()), static_cast<float>(LevelMaximum()));
   m_nGreyWidth = m_bThresholdOn ? 0 : static_cast<int32_t>(std::floor(m_fGreyWidth + 0.5f));
   m_nGreyLevel = static_cast<int32_t>(std::floor(m_fGreyLevel + 0.5f));
@@ -124,10 +153,10 @@ void ZR_PresetEditor::DragWindow(int32_t dx, int32_t dy) {
 }
 
 void ZR_PresetEditor::DragOpacityWindow(int32_t dx, int32_t dy) {
-  m_fOpacityWidth = std::clamp(m_fOpacityWidth + static_cast<float>(dx) * m_fWindowGain, 0.0f,
+  m_fOpacityWidth = std::clamp(m_fOpacityWidth + static_cast<float>(dx) * WidthGain(), 0.0f,
                                static_cast<float>(WidthLimit()));
   m_fOpacityLevel =
-      std::clamp(m_fOpacityLevel + static_cast<float>(dy) * m_fWindowGain,
+      std::clamp(m_fOpacityLevel + static_cast<float>(dy) * LevelGain(),
                  static_cast<float>(LevelMinimum()), static_cast<float>(LevelMaximum()));
   m_nOpacityWidth = static_cast<int32_t>(std::floor(m_fOpacityWidth + 0.5f));
   m_nOpacityLevel = static_cast<int32_t>(std::floor(m_fOpacityLevel + 0.5f));

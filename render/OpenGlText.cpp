@@ -69,13 +69,16 @@ std::string OpenGlText::ListText(std::string_view text) {
   return out;
 }
 
-void OpenGlText::Print(std::string_view text, float x, float y) {
+void OpenGlText::Print(std::string_view text, float x, float y) { PrintBytes(ListText(text), x, y); }
+
+void OpenGlText::PrintBytes(const std::string& bytes, float x, float y) {
   if (!m_bEnabled || !m_pGl || !m_nListBase) return;
   const ZR_GlFunctions& gl = *m_pGl;
   char buffer[kBufferSize];
-  const std::string mapped = ListText(text);
-  const size_t length = mapped.copy(buffer, kBufferSize - 1);
+  const size_t length = bytes.copy(buffer, kBufferSize - 1);
   buffer[length] = '\0';
+  GLfloat colour[4] = {1, 1, 1, 1};
+  gl.GetFloatv(GL_CURRENT_COLOR, colour);
 
   gl.MatrixMode(GL_PROJECTION);
   gl.PushMatrix();
@@ -83,16 +86,39 @@ void OpenGlText::Print(std::string_view text, float x, float y) {
   gl.MatrixMode(GL_MODELVIEW);
   gl.PushMatrix();
   gl.LoadIdentity();
-  gl.RasterPos2f(x, y);
   gl.Disable(GL_DEPTH_TEST);
   gl.PushAttrib(GL_LIST_BIT);
   gl.ListBase(m_nListBase - kFirstCharacter);
+  // The rim: the text in black one pixel off in each of the eight directions (a raster
+  // position takes the current colour, and an empty bitmap moves it by whole pixels).
+  gl.Color4f(0, 0, 0, colour[3]);
+  for (int32_t dy = -1; dy <= 1; ++dy)
+    for (int32_t dx = -1; dx <= 1; ++dx) {
+      if (dx == 0 && dy == 0) continue;
+      gl.RasterPos2f(x, y);
+      gl.Bitmap(0, 0, 0, 0, static_cast<GLfloat>(dx), static_cast<GLfloat>(dy), nullptr);
+      gl.CallLists(static_cast<GLsizei>(length), GL_UNSIGNED_BYTE, buffer);
+    }
+  gl.Color4f(colour[0], colour[1], colour[2], colour[3]);
+  gl.RasterPos2f(x, y);
   gl.CallLists(static_cast<GLsizei>(length), GL_UNSIGNED_BYTE, buffer);
   gl.PopAttrib();
   gl.MatrixMode(GL_PROJECTION);
   gl.PopMatrix();
   gl.MatrixMode(GL_MODELVIEW);
   gl.PopMatrix();
+}
+
+void OpenGlText::DrawTexts(const std::vector<ZR_PlacedText>& texts, int32_t width, int32_t height) {
+  if (!m_pGl || width <= 0 || height <= 0) return;
+  const ZR_GlFunctions& gl = *m_pGl;
+  gl.Disable(GL_TEXTURE_2D);
+  gl.Disable(GL_TEXTURE_3D);
+  for (int i = 0; i < 6; ++i) gl.Disable(GL_CLIP_PLANE0 + i);
+  gl.Color4f(1, 1, 1, 1);
+  for (const ZR_PlacedText& text : texts)
+    PrintBytes(text.sText, 2.0f * static_cast<float>(text.nX) / static_cast<float>(width) - 1.0f,
+               2.0f * static_cast<float>(text.nY) / static_cast<float>(height) - 1.0f);
 }
 
 const char* OpenGlText::OrientationLabel(int32_t index) {
@@ -103,50 +129,52 @@ const char* OpenGlText::OrientationLabel(int32_t index) {
   return index >= 0 && index < kLabelCount ? kLabels[index] : "";
 }
 
-void OpenGlText::DrawViewLabels(int32_t axis, int32_t labelsMode, const int32_t labels[6]) {
-  if (!m_pGl || labelsMode == 2 || axis < 0 || axis > 2) return;
-  const ZR_GlFunctions& gl = *m_pGl;
-  gl.Disable(GL_TEXTURE_2D);
-  gl.Disable(GL_TEXTURE_3D);
-  gl.Color4f(1, 1, 1, 1);
+void OpenGlText::AddViewLabels(ZR_TextLayout& layout, int32_t axis, int32_t labelsMode,
+                               const int32_t labels[6]) const {
+  if (labelsMode == 2 || axis < 0 || axis > 2) return;
   static const char* const kTitles[3] = {"Sagittal", "Coronal", "Axial"};
   // Left, right, bottom, top: the axis letters, and which of the six label slots they show.
   static const char* const kAxisNames[3][4] = {
       {"-Y", "+Y", "-Z", "+Z"}, {"-X", "+X", "-Z", "+Z"}, {"-X", "+X", "+Y", "-Y"}};
   static const int32_t kSlots[3][4] = {{2, 3, 4, 5}, {0, 1, 4, 5}, {0, 1, 3, 2}};
-  static const float kPlaces[4][2] = {{-0.99f, 0.05f}, {0.83f, 0.05f}, {0.0f, -0.95f}, {0.0f, 0.91f}};
-  Print(kTitles[axis], -0.97f, 0.925f);
+  static const ZR_TextLayout::Place kPlaces[4] = {ZR_TextLayout::kLeft, ZR_TextLayout::kRight,
+                                                  ZR_TextLayout::kBottom, ZR_TextLayout::kTop};
+  layout.Add(ZR_TextLayout::kTopLeft, kTitles[axis]);
   for (int side = 0; side < 4; ++side) {
     const char* text = labelsMode == 1 ? kAxisNames[axis][side]
                                        : OrientationLabel(labels ? labels[kSlots[axis][side]] : -1);
-    Print(text, kPlaces[side][0], kPlaces[side][1]);
+    layout.Add(kPlaces[side], text);
   }
 }
 
-float OpenGlText::StudyLineX(float x, size_t length, int32_t panelWidth) {
-  if (x <= 0.5f) return x;
-  const float s = panelWidth > 0 ? 636.0f / static_cast<float>(panelWidth) : 1.0f;
-  x = (static_cast<float>(length) * 0.004f + 1.0f) * x;
-  return 1.0f - (1.0f - x) * s;
+void OpenGlText::DrawViewLabels(int32_t axis, int32_t labelsMode, const int32_t labels[6], int32_t width,
+                                int32_t height) {
+  if (!m_pGl || labelsMode == 2 || axis < 0 || axis > 2) return;
+  ZR_TextLayout layout(m_oMetrics, width, height);
+  AddViewLabels(layout, axis, labelsMode, labels);
+  DrawTexts(layout.Lay(), width, height);
 }
 
-void OpenGlText::DrawStudyDetails(int32_t panelWidth, const std::vector<ZR_StudyLine>& lines,
-                                  std::string_view voxelSize, const ZR_Window* greyWindow) {
-  if (!m_pGl) return;
-  const ZR_GlFunctions& gl = *m_pGl;
-  gl.Disable(GL_TEXTURE_2D);
-  gl.Disable(GL_TEXTURE_3D);
-  for (int i = 0; i < 6; ++i) gl.Disable(GL_CLIP_PLANE0 + i);
-  gl.Color4f(1, 1, 1, 1);
-  for (const ZR_StudyLine& line : lines) {
-    const float x = StudyLineX(line.x, line.text.size(), panelWidth);
-    Print(line.text, (x - 0.5f) * 2, (line.y - 0.5f) * 2);
-  }
-  Print(voxelSize, -0.95f, -0.94f);
+void OpenGlText::AddStudyDetails(ZR_TextLayout& layout, const std::vector<ZR_StudyLine>& lines,
+                                 std::string_view voxelSize, const ZR_Window* greyWindow) {
+  layout.Add(ZR_TextLayout::kBottomLeft, voxelSize);
   if (greyWindow) {
     char text[kBufferSize];
     std::snprintf(text, sizeof text, "W: %u L: %d", static_cast<unsigned>(greyWindow->nWidth),
                   greyWindow->nLevel);
-    Print(text, -0.95f, -0.88f);
+    layout.Add(ZR_TextLayout::kBottomLeft, text);
+  }
+  // Nearest its edge first: top lines from the highest down, bottom lines from the lowest up.
+  std::vector<const ZR_StudyLine*> ordered;
+  for (const ZR_StudyLine& line : lines) ordered.push_back(&line);
+  std::stable_sort(ordered.begin(), ordered.end(), [](const ZR_StudyLine* a, const ZR_StudyLine* b) {
+    const float da = a->y > 0.5f ? 1 - a->y : a->y, db = b->y > 0.5f ? 1 - b->y : b->y;
+    return da < db;
+  });
+  for (const ZR_StudyLine* line : ordered) {
+    const bool right = line->x > 0.5f, top = line->y > 0.5f;
+    const ZR_TextLayout::Place place = top ? (right ? ZR_TextLayout::kTopRight : ZR_TextLayout::kTopLeft)
+                                           : (right ? ZR_TextLayout::kBottomRight : ZR_TextLayout::kBottomLeft);
+    layout.Add(place, line->text);
   }
 }

@@ -3,6 +3,8 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "core/ZR_Log.h"
@@ -24,6 +26,13 @@ bool OpenGlText::MakeFont(int32_t height) {
   m_aGlyphs.clear();
   m_nListBase = m_pGl->GenLists(kCharacterCount);
   if (!m_nListBase) return false;
+  return LoadGlyphs(height);
+}
+
+bool OpenGlText::LoadGlyphs(int32_t height) {
+  m_aGlyphs.clear();
+  m_oMetrics = ZR_FontMetrics{};
+  if (height <= 0) return false;
 
   FT_Library rawLibrary = nullptr;
   if (FT_Init_FreeType(&rawLibrary) != 0) return false;
@@ -58,5 +67,19 @@ bool OpenGlText::MakeFont(int32_t height) {
       std::copy_n(source, rowBytes, glyph.aBits.data() + (bitmap.rows - 1 - row) * rowBytes);
     }
   }
+  // The measures cover every glyph's ink, so that a box made from them holds any text.
+  ZR_FontMetrics metrics;
+  for (const Glyph& glyph : m_aGlyphs) {
+    const auto advance = static_cast<int32_t>(std::ceil(glyph.fAdvance));
+    metrics.nAdvance = std::max(metrics.nAdvance, advance);
+    if (glyph.nWidth == 0) continue;
+    const auto left = static_cast<int32_t>(-glyph.fOriginX);  // bitmap_left
+    const auto top = static_cast<int32_t>(glyph.nRows - glyph.fOriginY);
+    metrics.nAscent = std::max(metrics.nAscent, top);
+    metrics.nDescent = std::max(metrics.nDescent, glyph.nRows - top);
+    metrics.nInkLeft = std::max(metrics.nInkLeft, -left);
+    metrics.nInkRight = std::max(metrics.nInkRight, left + glyph.nWidth - advance);
+  }
+  m_oMetrics = metrics;
   return true;
 }

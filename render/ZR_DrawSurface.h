@@ -15,6 +15,9 @@ class ZR_DrawSurface {
   [[nodiscard]] virtual bool MakeCurrent() = 0;
   // Shows what was drawn: the back buffer becomes the front buffer.
   virtual bool SwapBuffers() = 0;
+  // Shows the front buffer again (the window was exposed) and leaves the back buffer as it
+  // is, for a picture being drawn there; false when the surface cannot.
+  virtual bool ShowAgain() { return false; }
   virtual int32_t Width() const = 0;
   virtual int32_t Height() const = 0;
   // Reads a rectangle of the back or the front buffer into `pixels`: rows bottom first,

@@ -22,6 +22,8 @@ class ZR_FramebufferSurface : public ZR_DrawSurface {
 
   bool MakeCurrent() override;
   bool SwapBuffers() override;
+  // Nothing shows a headless buffer: the front buffer simply stays.
+  bool ShowAgain() override { return m_nFramebuffer != 0; }
   int32_t Width() const override { return m_nWidth; }
   int32_t Height() const override { return m_nHeight; }
   bool ReadPixels(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t format,

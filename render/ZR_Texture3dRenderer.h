@@ -86,9 +86,21 @@ class ZR_Texture3dRenderer : public ZR_VolumeRenderer {
                             float largestExtent, int32_t* base = nullptr);
   // The texture matrix of the 3D view for a rotation.
   ZR_Matrix4 TextureMatrix(const float rotation[16]) const;
-  // Emits the view-aligned slices of one frame back to front, each cut to the volume's box,
-  // as triangles (inside glBegin(GL_TRIANGLES)).
-  void EmitSlices(int32_t count, bool skipBackHalf) const;
+  // Emits the view-aligned slices [from, to) of one frame of `count` back to front, each cut
+  // to the volume's box, as triangles (inside glBegin(GL_TRIANGLES)); `to` < 0: to the last.
+  void EmitSlices(int32_t count, bool skipBackHalf, int32_t from = 0, int32_t to = kAllSlices) const;
+
+  // --- A frame in parts ---------------------------------------------------------------------
+  // A full frame drawn part by part into the current surface, so that a caller can let
+  // events through between the parts: the parts draw the same slices in the same order as
+  // Render does, the first clears the picture and the last adds the cut planes and the box
+  // and counts the frame. Each part sets its own state up (other drawing may come between
+  // two parts) and is finished before it returns. Pan and zoom are not applied.
+  static constexpr int32_t kAllSlices = -1;
+  // The slices a frame has now (the current copy, sampling rate and window).
+  int32_t PartSliceCount() const;
+  // Draws slices [from, to); false when nothing can be drawn.
+  bool RenderPart(int32_t from, int32_t to, bool first, bool last);
   // Frames drawn since construction (Render calls that drew).
   int64_t FramesDrawn() const { return m_nFramesDrawn; }
   // Last frame's slice count.
@@ -129,7 +141,10 @@ class ZR_Texture3dRenderer : public ZR_VolumeRenderer {
   // The same without blending, the picture cleared; EndCurveDrawing leaves it again.
   void BeginCurveDrawing();
   void EndCurveDrawing();
-  void DrawSlices();
+  void DrawSlices(int32_t from, int32_t to);
+  // Render's drawing for slices [from, to) of the frame; `clear` first, `last` with the
+  // cut planes and the bounding box.
+  void DrawPart(float panX, float panY, float zoom, int32_t from, int32_t to, bool clear, bool last);
   bool FullResident();
 
   float m_afTexExtent[3] = {1, 1, 1};

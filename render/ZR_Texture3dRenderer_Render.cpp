@@ -42,8 +42,10 @@ ZR_Matrix4 ZR_Texture3dRenderer::TextureMatrix(const float rotation[16]) const {
   return matrix * ZR_Matrix4::FromFloats(rotation).UpperLeft3x3().Transposed() * FromCentre();
 }
 
-void ZR_Texture3dRenderer::EmitSlices(int32_t count, bool skipBackHalf) const {
+void ZR_Texture3dRenderer::EmitSlices(int32_t count, bool skipBackHalf, int32_t from, int32_t to) const {
   if (count <= 0) return;
+  from = std::max(from, 0);
+  to = to < 0 ? count : std::min(to, count);
   const ZR_GlFunctions& gl = *m_oShared.Gl();
   const double m = m_oShared.LargestExtent();
   const double x = m_oShared.Extents()[0];
@@ -68,7 +70,7 @@ void ZR_Texture3dRenderer::EmitSlices(int32_t count, bool skipBackHalf) const {
     gl.Vertex3f(static_cast<float>(v.afPosition[0]), static_cast<float>(v.afPosition[1]),
                 static_cast<float>(v.afPosition[2]));
   };
-  for (int32_t i = 0; i < count; ++i) {
+  for (int32_t i = from; i < to; ++i) {
     if (skipBackHalf && (i & 1) && i < count / 2) continue;
     const double z = static_cast<float>(-w + i * (2 * w / count));
     const double r = static_cast<float>(static_cast<double>(i) / count * depth + (a * tz - depth) / 2);
@@ -96,7 +98,7 @@ void ZR_Texture3dRenderer::SetVolumeTextureParameters() {
   gl.TexParameterfv(GL_TEXTURE_3D, GL_TEXTURE_BORDER_COLOR, kBorder);
 }
 
-void ZR_Texture3dRenderer::DrawSlices() {
+void ZR_Texture3dRenderer::DrawSlices(int32_t from, int32_t to) {
   const ZR_GlFunctions& gl = *m_oShared.Gl();
   ZR_GpuPrograms& programs = *m_oShared.Programs();
   const GLuint volume = m_aTextures[Current()];
@@ -135,9 +137,10 @@ void ZR_Texture3dRenderer::DrawSlices() {
   const float* window = m_oShared.Window();
   m_nLastSliceCount = SliceCount(m_fSamplingRate, m_nReduction, m_oShared.Extents()[0],
                                  window[1] - window[0], m_oShared.LargestExtent());
-  if (m_nLastSliceCount > 0) {
+  const int32_t end = to < 0 ? m_nLastSliceCount : std::min(to, m_nLastSliceCount);
+  if (m_nLastSliceCount > 0 && from < end) {
     gl.Begin(GL_TRIANGLES);
-    EmitSlices(m_nLastSliceCount, skip);
+    EmitSlices(m_nLastSliceCount, skip, from, end);
     gl.End();
   }
 
@@ -155,6 +158,35 @@ int32_t ZR_Texture3dRenderer::Render(float panX, float panY, float, float, float
   ZR_GpuPrograms* programs = m_oShared.Programs();
   if (!gl || !programs || !gl->ActiveTextureARB) return 0;
   ++m_nFramesDrawn;
+  DrawPart(panX, panY, zoom, 0, kAllSlices, true, true);
+  return 0;
+}
+
+int32_t ZR_Texture3dRenderer::PartSliceCount() const {
+  const float* window = m_oShared.Window();
+  const float f = static_cast<float>(m_bReduced ? m_nReduction : 1);
+  return SliceCount(m_fSamplingRate, m_nReduction, m_oShared.Extents()[0], (window[1] - window[0]) / f,
+                    m_oShared.LargestExtent());
+}
+
+bool ZR_Texture3dRenderer::RenderPart(int32_t from, int32_t to, bool first, bool last) {
+  const ZR_GlFunctions* gl = m_oShared.Gl();
+  ZR_GpuPrograms* programs = m_oShared.Programs();
+  if (!gl || !programs || !gl->ActiveTextureARB || !m_bTextureLoaded) return false;
+  DrawPart(0, 0, 0, from, to, first, last);
+  if (last) {
+    m_bNeedsRender = false;
+    ++m_nFramesDrawn;
+  }
+  // The slices are drawn now, not when the picture is shown: each part takes its own time.
+  gl->Finish();
+  return true;
+}
+
+void ZR_Texture3dRenderer::DrawPart(float panX, float panY, float zoom, int32_t from, int32_t to, bool clear,
+                                    bool last) {
+  const ZR_GlFunctions* gl = m_oShared.Gl();
+  ZR_GpuPrograms* programs = m_oShared.Programs();
   Init();
 
   // Compositing shows entry 0 as a faint grey while drawing; the table is given back as it
@@ -185,14 +217,14 @@ int32_t ZR_Texture3dRenderer::Render(float panX, float panY, float, float, float
   ApplyCutPlanes();
 
   gl->Disable(GL_SCISSOR_TEST);
-  gl->Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  if (clear) gl->Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   gl->Enable(GL_BLEND);
   gl->AlphaFunc(GL_GREATER, 0.05f);
   gl->Enable(GL_ALPHA_TEST);
   gl->Enable(GL_DEPTH_TEST);
   gl->DepthFunc(GL_LESS);
 
-  DrawSlices();
+  DrawSlices(from, to);
 
   for (GLenum unit : {GL_TEXTURE0_ARB, GL_TEXTURE1_ARB, GL_TEXTURE2_ARB}) {
     gl->ActiveTextureARB(unit);
@@ -204,7 +236,7 @@ int32_t ZR_Texture3dRenderer::Render(float panX, float panY, float, float, float
 
   gl->Disable(GL_CLIP_PLANE0);
   gl->Disable(GL_CLIP_PLANE1);
-  DrawCutPlanes(true);
+  if (last) DrawCutPlanes(true);
 
   if (m_bReduced) {
     m_oShared.SetWindow(window[0] * f, window[1] * f, window[2] * f, window[3] * f);
@@ -217,12 +249,11 @@ int32_t ZR_Texture3dRenderer::Render(float panX, float panY, float, float, float
   gl->Disable(GL_BLEND);
   gl->Disable(GL_ALPHA_TEST);
   gl->Disable(GL_DEPTH_TEST);
-  DrawBoundingBox();
+  if (last) DrawBoundingBox();
 
   if (compositing) {
     table = m_oShared.CurrentTable();
     std::copy_n(entry0, 4, table);
     UploadLut();
   }
-  return 0;
 }

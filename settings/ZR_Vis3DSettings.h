@@ -16,6 +16,10 @@ struct DisplaySettings {
 };
 
 struct CutPlaneSettings {
+  // The slab widths the settings dialog offers and the settings file takes back, in mm: a
+  // width the dialog accepts must survive the next start.
+  static constexpr float kMinSlabWidth = 0.01f;
+  static constexpr float kMaxSlabWidth = 1000.0f;
   float red = 0.0f, green = 1.0f, blue = 1.0f;  // 0..1
   float opacity = 0.2f;                          // 0..1
   bool showCutPlane = true;

@@ -7,6 +7,7 @@
 
 #include "render/OpenGlText.h"
 #include "render/ZR_DisplayAdapter.h"
+#include "render/ZR_TextLayout.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
@@ -20,6 +21,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const ZR_DisplayAdapter::Numbers numbers = ZR_DisplayAdapter::Parse(text);
   if (numbers.bValid && (numbers.nVendor > 0xFFFF || numbers.nDevice > 0xFFFF)) std::abort();
   (void)ZR_DisplayAdapter::IsListed(numbers.nVendor, numbers.nDevice);
-  (void)OpenGlText::StudyLineX(static_cast<float>(size) / 100.0f, size, static_cast<int32_t>(size) - 50);
+  // The text in every place of a panel sized by the input: each placed box stays inside.
+  const ZR_FontMetrics metrics{8, 11, 3, 1, 1};
+  const auto side = static_cast<int32_t>(size % 700) - 20;
+  ZR_TextLayout layout(metrics, side, side / 2 + 10);
+  for (int32_t place = 0; place < ZR_TextLayout::kPlaceCount; ++place)
+    layout.Add(static_cast<ZR_TextLayout::Place>(place), text);
+  for (const ZR_PlacedText& placed : layout.Lay()) {
+    const ZR_TextBox box = layout.Box(placed);
+    if (box.nLeft < 0 || box.nBottom < 0 || box.nRight > side || box.nTop > side / 2 + 10) std::abort();
+  }
   return 0;
 }

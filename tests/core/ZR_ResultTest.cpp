@@ -42,3 +42,16 @@ TEST(ResultMessages, CodesWithoutTextGetAGenericErrorNamingTheCode) {
     EXPECT_NE(text.find("(result code " + std::to_string(code) + ")"), std::string::npos) << text;
   }
 }
+
+// The icon follows the text: a warning's message gets the warning icon, every other code the
+// error icon (whatever it reports stopped what was asked).
+TEST(ResultMessages, TheIconOfACodeIsTheSeverityItsMessageNames) {
+  for (int32_t code = 0; code < ZR_Result::kTableSize + 4; ++code) {
+    const std::string text = ZR_Result::DisplayText(code);
+    const ZR_MessageKind expected =
+        text.rfind("WARNING! ", 0) == 0 ? ZR_MessageKind::Warning : ZR_MessageKind::Error;
+    EXPECT_EQ(ZR_Result::Kind(code), expected) << code << ": " << text;
+  }
+  EXPECT_EQ(ZR_Result::Kind(VR_MEMORY_WARNING), ZR_MessageKind::Warning);
+  EXPECT_EQ(ZR_Result::Kind(VR_LD_TOO_FEW_SLICES), ZR_MessageKind::Error);
+}

@@ -7,6 +7,7 @@
 
 #include "dicom/ZR_DcmError.h"
 #include "dicom/ZR_DcmImages.h"
+#include "dicom/ZR_DcmParser.h"
 #include "tests/dicom/ZR_DicomFixtures.h"
 #include "tests/support/ZR_TestData.h"
 
@@ -272,4 +273,28 @@ TEST(ZR_DcmRead, PixelsAreAlignedEvenWhenTheFileIsNot) {
   EXPECT_EQ(back.PatientID(), "P1x");
   EXPECT_EQ(reinterpret_cast<uintptr_t>(back.PixelAddress()) % alignof(int16_t), 0u);
   EXPECT_EQ(ZR_DicomFixtures::Values(back), grey.values);
+}
+
+// A header read stops at the pixel data: a leading part of the file that reaches it is enough,
+// in every encoding, and says where the pixel data would end.
+TEST(ZR_DcmRead, AHeaderReadStopsAtThePixelData) {
+  const Grey grey = Sample(12, false, {1, 2, 3, 4, 5, 6});
+  for (Syntax syntax : {Syntax::ExplicitLittle, Syntax::ImplicitLittle, Syntax::ExplicitBig}) {
+    SCOPED_TRACE(static_cast<int>(syntax));
+    const std::vector<uint8_t> file = ZR_DicomFixtures::Image(grey, 3.0).Encode(syntax);
+    const size_t cut = file.size() - 4;  // inside the pixel values
+    auto copy = [&](size_t size) {
+      std::shared_ptr<uint8_t[]> bytes(new uint8_t[size]);
+      std::memcpy(bytes.get(), file.data(), size);
+      return bytes;
+    };
+    EXPECT_THROW(ZR_DcmParser::Parse(copy(cut), cut), ZR_DcmError);
+    const ZR_DcmParser::Result header = ZR_DcmParser::Parse(copy(cut), cut, true);
+    EXPECT_TRUE(header.pixelData);
+    EXPECT_FALSE(header.data.Has(ZR_DcmDataSet::kPixelData));
+    EXPECT_EQ(header.pixelEnd, file.size());
+    const ZR_DcmDataSet::Element* position = header.data.Find(ZR_DcmDataSet::Tag(0x0020, 0x0032));
+    ASSERT_NE(position, nullptr);
+    EXPECT_EQ(header.data.TextOf(*position), "0\\0\\3");
+  }
 }

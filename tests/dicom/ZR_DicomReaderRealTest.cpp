@@ -73,6 +73,9 @@ TEST(ZR_DicomReaderReal, CtHeadHasTheExpectedGeometryAndRange) {
   EXPECT_EQ(v.m_nBitsUsed, 12);
   EXPECT_EQ(v.m_nNotCt, 0);
   EXPECT_EQ(v.m_nRescaleIntercept, -1024);
+  // Every file suggests W 400 / L 40 (dcmdump shows them).
+  EXPECT_FLOAT_EQ(v.m_fWindowCentre, 40);
+  EXPECT_FLOAT_EQ(v.m_fWindowWidth, 400);
   EXPECT_FALSE(v.m_bNonUniform);
   EXPECT_FLOAT_EQ(v.m_afSliceDirection[2], 1.0f);  // ascending z
 

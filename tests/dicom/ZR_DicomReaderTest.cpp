@@ -273,6 +273,45 @@ TEST(ZR_DicomReader, DifferentRescalesAreBroughtToTheFirstFilesScale) {
   EXPECT_NE(std::string(text.begin(), text.end()).find("s002.dcm\n"), std::string::npos);
 }
 
+// The window the files suggest is that of the middle file (after ordering), its first value;
+// one that is missing, without width or unreadable suggests none and costs no file.
+TEST(ZR_DicomReader, TheMiddleFilesFirstWindowIsTheSuggestedOne) {
+  struct Case {
+    const char* name;
+    const char* centre;  // of the middle file; nullptr: no window elements
+    const char* width;
+    float expectCentre, expectWidth;
+  };
+  const Case cases[] = {
+      {"one", "40", "400", 40, 400},
+      {"several", "-600\\40", "1500\\80", -600, 1500},
+      {"decimal", "35.6", "79.5", 35.6f, 79.5f},
+      {"no width", "0", "0", 0, 0},
+      {"unreadable", "wide", "abc", 0, 0},
+      {"missing", nullptr, nullptr, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ZR_DicomVolume v;
+    ASSERT_EQ(Read(S::Write(std::string("window_") + c.name, 5, S::Flat(100),
+                            [&](int32_t k, ZR_DcmImage& image) {
+                              // The other files suggest something else.
+                              if (k != 2) {
+                                image.Attributes().Add(0x0028, 0x1050, "1000");
+                                image.Attributes().Add(0x0028, 0x1051, "9");
+                              } else if (c.centre) {
+                                image.Attributes().Add(0x0028, 0x1050, c.centre);
+                                image.Attributes().Add(0x0028, 0x1051, c.width);
+                              }
+                            }),
+                   v),
+              VR_OK);
+    EXPECT_EQ(v.m_nSliceCount, 5);
+    EXPECT_FLOAT_EQ(v.m_fWindowCentre, c.expectCentre);
+    EXPECT_FLOAT_EQ(v.m_fWindowWidth, c.expectWidth);
+  }
+}
+
 TEST(ZR_DicomReader, BigAndLittleEndianSeriesGiveTheSameVolume) {
   for (bool isSigned : {false, true}) {
     SCOPED_TRACE(isSigned);

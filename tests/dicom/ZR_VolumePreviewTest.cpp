@@ -23,6 +23,8 @@ struct RecordingLoader : ZR_VolumeLoader {
     loads.emplace_back(v->m_nFirst, v->m_nLast);
     return VR_OK;
   }
+  std::vector<ZR_DicomVolume*> cancelled;
+  void PreviewCancelled(ZR_DicomVolume* v) override { cancelled.push_back(v); }
 };
 
 class ZR_VolumePreviewTest : public ::testing::Test {
@@ -149,6 +151,26 @@ TEST_F(ZR_VolumePreviewTest, LoadHandsTheAcceptedRangeToTheLoader) {
   preview->Event(ZR_PreviewEvent::Cancel);
   EXPECT_FALSE(preview->IsShown());
   EXPECT_EQ(loader.loads.size(), 1u);
+  // The loader hears of the cancel: a study only offered is then let go.
+  EXPECT_EQ(loader.cancelled, std::vector<ZR_DicomVolume*>{volume.get()});
+}
+
+// The dialog is shared: after another study's preview set it up, Reattach shows this study's
+// slice count and accepted range again.
+TEST_F(ZR_VolumePreviewTest, ReattachShowsThisStudyAgainAfterAnotherUsedTheDialog) {
+  Open(40);
+  preview->Event(ZR_PreviewEvent::Start, 12);
+  preview->Event(ZR_PreviewEvent::End, 31);
+  ExpectRange(12, 31);
+  const auto other = ZR_TestStudy::Make(16, 16, 25, [](int32_t, int32_t, int32_t z) { return uint16_t(z); });
+  std::unique_ptr<ZR_VolumePreview> second;
+  ASSERT_EQ(ZR_VolumePreview::Create(&gui, &loader, other.get(), 2048, 350, second), VR_OK);
+  EXPECT_EQ(gui.CallsTo("SetLabelText").back(), ZR_Call("SetLabelText", 7, std::string("25")));
+  gui.Clear();
+  preview->Reattach();
+  EXPECT_EQ(gui.CallsTo("SetLabelText").back(), ZR_Call("SetLabelText", 7, std::string("40")));
+  EXPECT_TRUE(gui.Has(ZR_Call("SetNumberMax", 2, 39)));
+  ExpectRange(12, 31);
 }
 
 TEST_F(ZR_VolumePreviewTest, ThumbnailsShowTheFirstAndLastSliceOfTheRange) {

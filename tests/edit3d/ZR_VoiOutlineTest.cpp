@@ -131,7 +131,9 @@ TEST(VoiOutline, ARefusedSizeLeavesThePositionWhereItWas) {
   EXPECT_EQ(box.GetPosition(), (V{100, 50, 25}));
   // The size tool is refused as a whole too, and the 3D view's size drag.
   EXPECT_FALSE(ZR_VoiOutline::DragTool(2, ZR_Tool3d::VoiSize, 0, 6, pane, box));
-  EXPECT_FALSE(ZR_VoiOutline::DragIn3dView(ZR_Tool3d::VoiSize, -2, false, false, true, box));
+  ZR_VoiOutline::ViewAxes across;  // z shown rightwards, a pixel per voxel
+  across.aScreen[2][0] = 1;
+  EXPECT_FALSE(ZR_VoiOutline::DragIn3dView(ZR_Tool3d::VoiSize, -2, 0, across, false, false, true, box));
   EXPECT_EQ(box.GetSize(), (V{40, 20, 2}));
 }
 
@@ -161,14 +163,46 @@ TEST(VoiOutline, WithMirroredAxesTheGrabbedFaceStaysUnderThePointer) {
   }
 }
 
-TEST(VoiOutline, TheToolsOfThe3dViewPickTheAxisByTheButton) {
+// A view showing a voxel of x 2 pixels rightwards, of y 2 pixels upwards, and of z one pixel
+// down the diagonal (3, 4) / 5, with 2 pixels for an axis in the screen.
+ZR_VoiOutline::ViewAxes TestView() {
+  ZR_VoiOutline::ViewAxes view;
+  const double screen[3][2] = {{2, 0}, {0, -2}, {0.6, 0.8}};
+  for (int32_t k = 0; k < 3; ++k) {
+    view.aScreen[k][0] = screen[k][0];
+    view.aScreen[k][1] = screen[k][1];
+    view.aFull[k] = 2;
+  }
+  return view;
+}
+
+TEST(VoiOutline, TheToolsOfThe3dViewPickTheAxisByTheButtonAndFollowThePointerAlongIt) {
+  const ZR_VoiOutline::ViewAxes view = TestView();
   ZR_Box box = TestBox();
-  ASSERT_TRUE(ZR_VoiOutline::DragIn3dView(ZR_Tool3d::VoiPosition, 5, true, false, false, box));
-  ASSERT_TRUE(ZR_VoiOutline::DragIn3dView(ZR_Tool3d::VoiPosition, 3, false, true, false, box));
-  ASSERT_TRUE(ZR_VoiOutline::DragIn3dView(ZR_Tool3d::VoiPosition, 2, false, false, true, box));
-  EXPECT_EQ(box.GetPosition(), (V{95, 47, 23}));
-  ASSERT_TRUE(ZR_VoiOutline::DragIn3dView(ZR_Tool3d::VoiSize, 4, false, false, true, box));
-  EXPECT_EQ(box.GetSize(), (V{40, 20, 14}));
-  EXPECT_FALSE(ZR_VoiOutline::DragIn3dView(ZR_Tool3d::Rotate, 4, true, false, false, box));
+  // Left: x, 10 pixels right are 5 voxels (the pointer's motion across x does not count);
+  // middle: y, 6 pixels up are 3 voxels; right: z, 5 pixels along its diagonal are 5 voxels.
+  ASSERT_TRUE(ZR_VoiOutline::DragIn3dView(ZR_Tool3d::VoiPosition, 10, 3, view, true, false, false, box));
+  ASSERT_TRUE(ZR_VoiOutline::DragIn3dView(ZR_Tool3d::VoiPosition, 0, -6, view, false, true, false, box));
+  ASSERT_TRUE(ZR_VoiOutline::DragIn3dView(ZR_Tool3d::VoiPosition, 3, 4, view, false, false, true, box));
+  EXPECT_EQ(box.GetPosition(), (V{105, 53, 30}));
+  // Back the other way: the box comes back under the pointer.
+  ASSERT_TRUE(ZR_VoiOutline::DragIn3dView(ZR_Tool3d::VoiPosition, -10, 0, view, true, false, false, box));
+  EXPECT_EQ(box.GetPosition(), (V{100, 53, 30}));
+  // The size tool moves the upper face with the pointer about the fixed centre.
+  ASSERT_TRUE(ZR_VoiOutline::DragIn3dView(ZR_Tool3d::VoiSize, 6, 8, view, false, false, true, box));
+  EXPECT_EQ(box.GetSize(), (V{40, 20, 30}));
+  EXPECT_EQ(box.GetPosition(), (V{100, 53, 30}));
+  EXPECT_FALSE(ZR_VoiOutline::DragIn3dView(ZR_Tool3d::Rotate, 4, 0, view, true, false, false, box));
+}
+
+TEST(VoiOutline, AnAxisSeenNearlyEndOnMovesAtABoundedPace) {
+  ZR_VoiOutline::ViewAxes view = TestView();
+  // z shows a tenth of a pixel per voxel: taken as a quarter of its 2 pixels, 10 pixels move
+  // the box 20 voxels (not 100); seen exactly end-on it has no direction and stays.
+  view.aScreen[2][0] = 0.1;
+  view.aScreen[2][1] = 0;
+  EXPECT_DOUBLE_EQ(ZR_VoiOutline::AlongAxis(view.aScreen[2], view.aFull[2], 10, 0), 20);
+  view.aScreen[2][0] = 0;
+  EXPECT_DOUBLE_EQ(ZR_VoiOutline::AlongAxis(view.aScreen[2], view.aFull[2], 10, 0), 0);
 }
 }  // namespace

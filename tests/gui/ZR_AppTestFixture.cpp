@@ -12,8 +12,9 @@
 #include <filesystem>
 
 #include "core/ZR_SystemInfo.h"
-#include "gui/TContinueCancelDialog.h"
+#include "gui/TQuestionDialog.h"
 #include "gui/ZR_AppPaths.h"
+#include "manager/ZR_VisManager.h"
 #include "tests/gui/ZR_GuiTestHelpers.h"
 #include "tests/support/ZR_TestData.h"
 
@@ -27,6 +28,7 @@ void ZR_AppTestFixture::SetUp() {
   QObject::connect(m_pMessages.get(), &QTimer::timeout, [this] {
     if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
       messages.push_back(box->text());
+      if (inspectMessage) inspectMessage(box);
       box->accept();
     }
   });
@@ -71,14 +73,32 @@ void ZR_AppTestFixture::Start(const std::vector<std::string>& filesAtStart) {
   Settle();
 }
 
-void ZR_AppTestFixture::Answer(std::vector<bool> answers) {
+void ZR_AppTestFixture::Answer(const std::vector<bool>& answers) {
+  std::vector<QString> texts;
+  for (bool yes : answers) texts.push_back(yes ? "Yes" : "No");
+  AnswerWith(texts);
+}
+
+void ZR_AppTestFixture::AnswerWith(std::vector<QString> answers) {
   if (answers.empty()) return;
-  const bool yes = answers.front();
+  const QString chosen = answers.front();
   answers.erase(answers.begin());
-  WhenDialogAppears<TContinueCancelDialog>([this, yes, answers](TContinueCancelDialog* dialog) {
+  WhenDialogAppears<TQuestionDialog>([this, chosen, answers](TQuestionDialog* dialog) {
     questions.push_back(dialog->findChild<QLabel*>("Lbl_Question")->text());
-    Answer(answers);
-    (yes ? dialog->ContinueButton() : dialog->CancelButton())->click();
+    QStringList offered;
+    QPushButton* button = nullptr;
+    for (int i = 0; i < dialog->AnswerCount(); ++i) {
+      offered.push_back(dialog->AnswerButton(i)->text());
+      if (offered.back() == chosen) button = dialog->AnswerButton(i);
+    }
+    offers.push_back(offered);
+    AnswerWith(answers);
+    if (button) {
+      button->click();
+    } else {
+      ADD_FAILURE() << "no answer \"" << chosen.toStdString() << "\" to \"" << questions.back().toStdString() << "\"";
+      dialog->reject();
+    }
   });
 }
 
@@ -91,6 +111,10 @@ QImage ZR_AppTestFixture::Shot(const char* panel) const {
 
 void ZR_AppTestFixture::Settle(int ms) {
   QTest::qWait(ms);
+  // A full-quality 3D picture drawn in parts is part of what an action shows.
+  for (QWidget* top : QApplication::topLevelWidgets())
+    if (auto* main = qobject_cast<Tfrm_Visualization*>(top); main && main->Manager())
+      (void)QTest::qWaitFor([main] { return !main->Manager()->RefinementPending(); }, kWatchdogMs);
   QCoreApplication::processEvents();
 }
 

@@ -7,6 +7,7 @@
 
 #include <QImage>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 #include <functional>
 #include <memory>
@@ -14,6 +15,8 @@
 #include <vector>
 
 #include "gui/Tfrm_Visualization.h"
+
+class QMessageBox;
 
 class ZR_AppTestFixture : public ::testing::Test {
  protected:
@@ -31,8 +34,11 @@ class ZR_AppTestFixture : public ::testing::Test {
     EXPECT_NE(found, nullptr) << name;
     return found;
   }
-  // Answers the next questions in order (true "Continue", false "Cancel") and records them.
-  void Answer(std::vector<bool> answers);
+  // Answers the next questions in order (true "Yes", false "No") and records them with the
+  // answers they offered.
+  void Answer(const std::vector<bool>& answers);
+  // The same, each question answered by the button of that text.
+  void AnswerWith(std::vector<QString> answers);
   // What the X server shows of a panel's picture.
   QImage Shot(const char* panel) const;
   // Lets queued repaints and redraws happen.
@@ -42,8 +48,11 @@ class ZR_AppTestFixture : public ::testing::Test {
   // The engine the window makes at start, when a test wants its own (a recording one).
   std::function<std::unique_ptr<ZR_VisManager>(ZR_BcAppGui* gui)> makeManager;
   std::vector<QString> questions;
-  // Every message box shown is answered with OK and its text kept here.
+  std::vector<QStringList> offers;
+  // Every message box shown is answered with OK and its text kept here; a test may look at
+  // the box first.
   std::vector<QString> messages;
+  std::function<void(QMessageBox* box)> inspectMessage;
 
  private:
   std::unique_ptr<QTimer> m_pMessages;

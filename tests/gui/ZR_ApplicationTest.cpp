@@ -24,7 +24,9 @@
 #include <QMenu>
 #include <QWheelEvent>
 #include <QWindow>
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 
@@ -33,7 +35,7 @@
 #include "mpr/MprViewInfo.h"
 #include "dicom/ZR_VolumePreview.h"
 #include "presets/ZR_PresetEditor.h"
-#include "gui/TContinueCancelDialog.h"
+#include "gui/TQuestionDialog.h"
 #include "gui/TFileBrowseDialog.h"
 #include "gui/TVolumePreview.h"
 #include "gui/TZR_NumberEdit.h"
@@ -60,6 +62,16 @@ ZR_TestImage FromQt(const QImage& shot) {
   for (int y = 0; y < shot.height(); ++y)
     image.aPixels.insert(image.aPixels.end(), shot.constScanLine(y), shot.constScanLine(y) + 3 * shot.width());
   return image;
+}
+
+// Two shots of one panel: the same picture, up to the X server's rounding.
+::testing::AssertionResult SamePicture(const QImage& shot, const QImage& earlier) {
+  if (shot.size() != earlier.size()) return ::testing::AssertionFailure() << "the panel changed its size";
+  const ZR_TestImage a = FromQt(shot), b = FromQt(earlier);
+  int64_t differing = 0;
+  for (size_t i = 0; i < a.aPixels.size(); ++i) differing += std::abs(int{a.aPixels[i]} - int{b.aPixels[i]}) > 8;
+  if (differing * 200 <= static_cast<int64_t>(a.aPixels.size())) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << differing << " of " << a.aPixels.size() << " samples differ";
 }
 
 ::testing::AssertionResult MatchesReference(const QImage& shot, const char* name) {
@@ -119,9 +131,9 @@ TEST_F(Application, ImportsARealSeriesShowsBothScreensAndAsksBeforeItExits) {
       intruder.pickerOpened = true;
       picker->reject();
     }));
-    intruder.answers.push_back(WhenDialogAppears<TContinueCancelDialog>([&](TContinueCancelDialog* question) {
+    intruder.answers.push_back(WhenDialogAppears<TQuestionDialog>([&](TQuestionDialog* question) {
       intruder.questionAsked = true;
-      question->CancelButton()->click();
+      question->AnswerButton(question->AnswerCount() - 1)->click();
     }));
     // Through the window system (held back by the modal progress window), then directly.
     const QPoint at = inbox->mapTo(window.get(), inbox->rect().center());
@@ -467,5 +479,77 @@ TEST_F(Application, AStudyGivenAtStartIsImportedOnceTheWindowIsUp) {
   // Nine files are too few: the message comes through the application contract.
   messages.clear();
   EXPECT_FALSE(window->ImportFiles(std::vector<std::string>(files.begin(), files.begin() + 9)));
-  EXPECT_EQ(messages, (std::vector<QString>{"ERROR! Failed to load volume (too few slices)."}));
+  EXPECT_EQ(messages, (std::vector<QString>{"ERROR! Failed to load volume (too few slices).\n\n"
+                                            "A volume needs at least 10 images; 9 were found."}));
+}
+
+// Imports that fail or are cancelled while a study is in view: the window keeps its title,
+// the study and what its panels show; each failure's message says why.
+TEST_F(Application, AFailedOrCancelledImportKeepsTheStudyInView) {
+  LMX_REQUIRE_DATA(mr, "series/mr-brain-20");
+  LMX_REQUIRE_DATA(ct, "series/ct-head-108");
+  const std::vector<std::string> files = FilesOf(mr.string());
+  WhenDialogAppears<TVolumePreview>([](TVolumePreview* preview) { preview->LoadButton()->click(); });
+  Start(files);
+  ZR_VisManager* manager = window->Manager();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return manager->IsVolumeLoaded(); }, 60000));
+  Settle(500);
+  const QString title = window->windowTitle();
+  ASSERT_NE(title, "Lumetra");
+  const ZR_DicomVolume* shown = manager->ShownVolume();
+  const char* const panels[] = {"Pnl_MainImage", "Pnl_MprTransverse", "Pnl_MprCoronal", "Pnl_MprSagittal"};
+  std::vector<QImage> before;
+  for (const char* panel : panels) before.push_back(Shot(panel));
+  ASSERT_TRUE(std::any_of(before.begin(), before.end(), [](const QImage& shot) { return !shot.isNull(); }));
+
+  const std::filesystem::path notes = ZR_TestData::ScratchDir("notes");
+  std::vector<std::string> noDicom;
+  for (int k = 0; k < 12; ++k) {
+    noDicom.push_back((notes / ("note" + std::to_string(k) + ".txt")).string());
+    ZR_TestData::WriteText(noDicom.back(), "no image here");
+  }
+  // A folder of two series: the MR study's files and the CT study's first ones.
+  std::vector<std::string> twoSeries = files;
+  const std::vector<std::string> ctFiles = FilesOf(ct.string());
+  twoSeries.insert(twoSeries.end(), ctFiles.begin(), ctFiles.begin() + 5);
+
+  struct Case {
+    const char* what;
+    std::vector<std::string> files;
+    bool cancel;
+    const char* said;  // in the message, after the code's own text
+  };
+  const Case cases[] = {
+      {"a folder without DICOM files", noDicom, false, "not a DICOM file"},
+      {"a folder of two series", twoSeries, false, ctFiles[0].c_str()},
+      {"a study whose preview is cancelled", files, true, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    messages.clear();
+    QPointer<QTimer> answer = WhenDialogAppears<TVolumePreview>([](TVolumePreview* preview) {
+      preview->CancelButton()->click();
+    });
+    EXPECT_FALSE(window->ImportFiles(c.files));
+    if (!c.cancel) delete answer.data();  // no preview was offered
+    Settle(500);
+    if (c.said) {
+      ASSERT_EQ(messages.size(), 1u);
+      EXPECT_TRUE(messages[0].startsWith("ERROR! Failed to load volume.")) << messages[0].toStdString();
+      EXPECT_TRUE(messages[0].contains(c.said)) << messages[0].toStdString();
+    } else {
+      EXPECT_TRUE(messages.empty());
+    }
+    EXPECT_EQ(window->windowTitle(), title);
+    EXPECT_TRUE(manager->IsVolumeLoaded());
+    EXPECT_EQ(manager->ShownVolume(), shown);
+    EXPECT_FALSE(manager->HasOfferedVolume());
+    for (size_t i = 0; i < before.size(); ++i) {
+      const QImage after = Shot(panels[i]);
+      EXPECT_EQ(after.isNull(), before[i].isNull()) << panels[i];
+      if (!after.isNull() && !before[i].isNull()) {
+        EXPECT_TRUE(SamePicture(after, before[i])) << panels[i];
+      }
+    }
+  }
 }

@@ -13,10 +13,11 @@
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTest>
 #include <QToolButton>
 
 #include "core/ZR_Ids.h"
-#include "gui/TContinueCancelDialog.h"
+#include "gui/TQuestionDialog.h"
 #include "gui/TZR_RadioGroup.h"
 #include "gui/ZR_BcAppGui.h"
 #include "tests/gui/ZR_GuiTestHelpers.h"
@@ -187,41 +188,80 @@ TEST(BcGui, PanelCursorsFollowTheirIdsAndFallBackToTheArrow) {
   EXPECT_EQ(w.gui.GetPanelCursor(ZR_Panel::Mpr0), ZR_Cursor::Arrow);  // no panel registered
 }
 
-TEST(BcGui, QuestionsAlternateBetweenTwoPlacesAndAnswerContinueAsYes) {
+// A yes/no question is answered by "Yes" or "No" (Esc is a no); a question with answers of
+// its own gives the index of the one chosen.
+TEST(BcGui, QuestionsAlternateBetweenTwoPlacesAndOfferTheirAnswers) {
   Window w;
   std::vector<QPoint> places;
   std::vector<QString> texts;
-  auto answer = [&](bool yes) {
-    WhenModalAppears([&, yes](QWidget* modal) {
-      auto* dialog = qobject_cast<TContinueCancelDialog*>(modal);
+  std::vector<QStringList> offered;
+  auto answer = [&](int index) {
+    WhenModalAppears([&, index](QWidget* modal) {
+      auto* dialog = qobject_cast<TQuestionDialog*>(modal);
       ASSERT_NE(dialog, nullptr);
       places.push_back(dialog->pos());
       texts.push_back(dialog->findChild<QLabel*>("Lbl_Question")->text());
-      (yes ? dialog->ContinueButton() : dialog->CancelButton())->click();
+      QStringList answers;
+      for (int i = 0; i < dialog->AnswerCount(); ++i) answers.push_back(dialog->AnswerButton(i)->text());
+      offered.push_back(answers);
+      EXPECT_TRUE(dialog->AnswerButton(0)->isDefault());
+      if (index < 0)
+        QTest::keyClick(dialog, Qt::Key_Escape);
+      else
+        dialog->AnswerButton(index)->click();
     });
   };
-  answer(true);
+  answer(0);
   const bool first = w.gui.AskYesNo("Exit Lumetra ?");
-  answer(false);
-  const bool second = w.gui.AskYesNo("Save Settings ?");
+  answer(1);
+  const bool second = w.gui.AskYesNo("Exit Lumetra ?");
+  answer(-1);
+  const bool escaped = w.gui.AskYesNo("Exit Lumetra ?");
+  answer(2);
+  const int32_t third = w.gui.Ask("Save Settings ?", {"Yes", "No", "Cancel"});
+  answer(-1);
+  const int32_t closed = w.gui.Ask("Save Settings ?", {"Yes", "No", "Cancel"});
   EXPECT_TRUE(first);
   EXPECT_FALSE(second);
-  ASSERT_EQ(places.size(), 2u);
+  EXPECT_FALSE(escaped);
+  EXPECT_EQ(third, 2);
+  EXPECT_EQ(closed, -1);
+  ASSERT_EQ(places.size(), 5u);
   // The toggle is process-wide; whichever place came first, the next one is the other.
   EXPECT_NE(places[0], places[1]);
+  EXPECT_NE(places[3], places[4]);
   for (const QPoint& p : places) EXPECT_TRUE(p == QPoint(300, 300) || p == QPoint(500, 500)) << p.x();
   EXPECT_EQ(texts[0], "Exit Lumetra ?");
+  EXPECT_EQ(texts[3], "Save Settings ?");
+  EXPECT_EQ(offered[0], (QStringList{"Yes", "No"}));
+  EXPECT_EQ(offered[3], (QStringList{"Yes", "No", "Cancel"}));
 }
 
-TEST(BcGui, MessagesAreModalInformationBoxesWithTheText) {
+// An error that stops an action shows the error icon, a warning the warning icon; only
+// what reports a thing done is an information box.
+TEST(BcGui, MessagesAreModalBoxesWithTheTextAndTheIconOfTheirKind) {
   Window w;
-  QString shown;
-  WhenModalAppears([&](QWidget* modal) {
-    auto* box = qobject_cast<QMessageBox*>(modal);
-    ASSERT_NE(box, nullptr);
-    shown = box->text();
-    box->accept();
-  });
-  w.gui.ShowMessage("ERROR! Failed to load volume (too few slices).");
-  EXPECT_EQ(shown, "ERROR! Failed to load volume (too few slices).");
+  const struct {
+    const char* text;
+    ZR_MessageKind kind;
+    QMessageBox::Icon icon;
+  } cases[] = {
+      {"ERROR! Failed to load volume (too few slices).", ZR_MessageKind::Error, QMessageBox::Critical},
+      {"WARNING! Available physical memory may be insufficient.", ZR_MessageKind::Warning, QMessageBox::Warning},
+      {"MPR Sections saved.", ZR_MessageKind::Information, QMessageBox::Information},
+  };
+  for (const auto& c : cases) {
+    QString shown;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    WhenModalAppears([&](QWidget* modal) {
+      auto* box = qobject_cast<QMessageBox*>(modal);
+      ASSERT_NE(box, nullptr);
+      shown = box->text();
+      icon = box->icon();
+      box->accept();
+    });
+    w.gui.ShowMessage(c.text, c.kind);
+    EXPECT_EQ(shown, c.text);
+    EXPECT_EQ(icon, c.icon) << c.text;
+  }
 }

@@ -1,10 +1,11 @@
 // The curved-MPR window on the real main window: opened by the "Curved MPR" button, its
 // controls enabled as the choices ask, its commands reaching the active view's curve, the
-// reformat shown on screen and the sections saved.
+// reformat shown on screen and the sections saved, the message saying so above the window.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QGroupBox>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <filesystem>
@@ -92,8 +93,18 @@ TEST_F(CmprWindow, OpensFromTheMprScreenShowsTheCurveAndSavesItsSections) {
     filter = 1;
     return true;
   });
+  // The message comes above the curved-MPR window, which stays on top of the main window.
+  ASSERT_TRUE(form->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+  bool formShown = false, boxAbove = false;
+  inspectMessage = [&](QMessageBox* box) {
+    formShown = form->isVisible();
+    boxAbove = box->isVisible() && box->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+  };
   save->click();
   Settle();
+  inspectMessage = nullptr;
+  EXPECT_TRUE(formShown);
+  EXPECT_TRUE(boxAbove);
   EXPECT_EQ(messages, std::vector<QString>{"MPR Sections saved."}) << (messages.empty() ? std::string() : messages[0].toStdString());
   EXPECT_TRUE(std::filesystem::exists(out / "section0.dcm"));
   EXPECT_TRUE(std::filesystem::exists(out / "section1.dcm"));

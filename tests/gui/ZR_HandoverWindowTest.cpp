@@ -192,6 +192,41 @@ TEST_F(Handover, MalformedRecordsOtherStudiesAndOtherUsersAreRefusedAndLogged) {
   EXPECT_NE(Log().find("Handover: refused while the viewer is busy"), std::string::npos);
 }
 
+// A study handed over while another is in view: the one in view stays while the preview is
+// open, and after "Cancel" nothing has changed: title, study, loaded volume.
+TEST_F(Handover, ACancelledPreviewOfAStudyHandedOverLeavesTheStudyInView) {
+  LMX_REQUIRE_DATA(dir, "series/mr-brain-20");
+  const std::vector<std::string> files = FilesOf(dir.string());
+  WhenDialogAppears<TVolumePreview>([](TVolumePreview* preview) { preview->LoadButton()->click(); });
+  Start(files);
+  ZR_VisManager* manager = window->Manager();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return manager->IsVolumeLoaded() && !window->IsImporting(); }, 120000));
+  ASSERT_TRUE(window->StartHandoverServer(socketPath));
+  const QString title = window->windowTitle();
+  ASSERT_NE(title, "Lumetra");
+  const ZR_DicomVolume* shown = manager->ShownVolume();
+
+  bool offered = false, keptWhileOpen = false;
+  QString titleWhileOpen;
+  WhenDialogAppears<TVolumePreview>([&](TVolumePreview* preview) {
+    offered = manager->HasOfferedVolume();
+    keptWhileOpen = manager->IsVolumeLoaded() && manager->ShownVolume() == shown;
+    titleWhileOpen = window->windowTitle();
+    preview->CancelButton()->click();
+  });
+  EXPECT_EQ(Send({{F::kRecord, Describe(files[3])}, {F::kLoad, {}}}), (std::vector<int>{F::kAccepted, F::kAccepted}));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return offered && !window->IsImporting(); }, 120000));
+  Settle();
+  EXPECT_TRUE(keptWhileOpen);
+  EXPECT_EQ(titleWhileOpen, title);
+  EXPECT_EQ(window->windowTitle(), title);
+  EXPECT_TRUE(manager->IsVolumeLoaded());
+  EXPECT_EQ(manager->ShownVolume(), shown);
+  EXPECT_FALSE(manager->HasOfferedVolume());
+  EXPECT_NE(Log().find("PreviewCancelled(): the study offered is not loaded; the study in view stays"),
+            std::string::npos);
+}
+
 // `lumetra DIR` while a viewer runs: the study goes to that viewer and the second program
 // ends without a window of its own (it is given no display to open one on). Then
 // `lumetra-cli handover FILE` replaces it with another study.

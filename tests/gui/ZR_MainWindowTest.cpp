@@ -1,35 +1,51 @@
 // The main window without a study: every control id of the application contract reaches
 // the control of that name, the contract's slots work on the real controls (ids without a
 // control, radio items, scroll bars, menus, panel cursors), the start-up enabling, the
-// layout of the MPR screen, numbers typed under a German locale, the help page, the about
-// dialog, and closing with and without changed settings.
+// layout of the MPR screen, its place on the screen, numbers typed under a German locale, the
+// help page (in a browser or in a window of its own), the about dialog, and closing with and
+// without changed settings, a failed save of them included.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QDesktopServices>
 #include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
+#include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTextBrowser>
 #include <QToolButton>
 #include <QUrl>
+#include <cerrno>
+#include <QWindow>
+#include <functional>
 #include <clocale>
 #include <cstring>
 #include <filesystem>
 
 #include "core/ZR_Ids.h"
+#include "core/ZR_Log.h"
 #include "manager/ZR_VisManager.h"
 #include "dicom/ZR_VolumePreview.h"
 #include "gui/TAboutDialog.h"
+#include "gui/TQuestionDialog.h"
+#include "gui/ZR_BcSettings.h"
+#include "gui/THelpWindow.h"
 #include "gui/TVolumePreview.h"
 #include "gui/TZR_NumberEdit.h"
 #include "gui/TZR_RadioGroup.h"
+#include "gui/TVclRadMipDialog.h"
 #include "gui/ZR_BcAppGui.h"
+#include "gui/ZR_BcRadialsGui.h"
 #include "gui/ZR_BcVolumePreviewGui.h"
 #include "tests/gui/ZR_AppTestFixture.h"
 #include "tests/gui/ZR_GuiTestHelpers.h"
@@ -52,7 +68,9 @@ const char* const kControls[ZR_Ctl::kAppControlCount] = {
     "SBtn_SsdMovie", "SBtn_SsdSnap"};
 const char* const kMenus[ZR_Menu::kAppMenuCount] = {
     "", "Mi_Options", "", "Mi_MPR_Slice", "Mi_MultiMPRSeries", "Mi_MPR_Slab", "Mi_MPVR", "Mi_MIP", "Mi_MinIP",
-    "Mi_PreviewMPRSeries", "Mi_LockActiveView", "Mi_MprWL", "Mi_MprRot3D", "Mi_MprRotH", "Mi_MprRotV"};
+    "Mi_PreviewMPRSeries", "Mi_LockActiveView", "Mi_MprWL", "Mi_MprRot3D", "Mi_MprRotH", "Mi_MprRotV",
+    "Mi_QuickWindow0", "Mi_QuickWindow1", "Mi_QuickWindow2", "Mi_QuickWindow3", "Mi_QuickWindow4",
+    "Mi_QuickWindow5", "Mi_QuickWindow6", "Mi_QuickWindow7"};
 
 // Receives the help page instead of the desktop.
 class UrlCatcher : public QObject {
@@ -148,6 +166,10 @@ TEST_F(MainWindow, StartsWithTheMprScreenAndTheStartUpEnabling) {
   EXPECT_TRUE(gui.IsControlVisible(ZR_Ctl::SBtn_Wl));
   EXPECT_FALSE(Find<QAction>("Mi_Options")->isEnabled());
   EXPECT_TRUE(gui.IsControlEnabled(ZR_Ctl::btn_Inbox));
+  // The slab mode shown is the one the views start with, before anything refreshes it.
+  ASSERT_EQ(window->Manager()->MprView(window->Manager()->ActiveMprView()).nSlabMode, MprViewInfo::kMip);
+  const auto* slabMode = Find<TZR_RadioGroup>("Rg_SlabMode");
+  EXPECT_EQ(slabMode->Item(slabMode->Index())->text(), "MIP");
   const auto* pages = Find<QTabWidget>("pc_3D");
   for (int page = 1; page < pages->count(); ++page) EXPECT_FALSE(pages->isTabVisible(page));
 
@@ -251,7 +273,66 @@ TEST_F(MainWindow, NumbersAreReadUnderTheUsersLocaleAndFilesAreWrittenWithAPoint
   EXPECT_EQ(written.find(','), std::string::npos) << written;
 }
 
-TEST_F(MainWindow, HelpOpensOurPageAndAboutNamesTheVersion) {
+// The closing questions are answered by what they ask: "Save Settings ?" by Yes, No or Cancel
+// (which keeps the window), "Exit Lumetra ?" by Yes or No. Settings that cannot be written
+// (here the settings file's name is taken by a folder) are not closed over in silence: the
+// reason is shown, Retry writes them once the way is clear, "Close anyway" closes without
+// them.
+TEST_F(MainWindow, ClosingAsksYesOrNoAndAFailedSettingsSaveOffersRetryOrCloseAnyway) {
+  Start();
+  const std::filesystem::path file = window->Paths().SettingsFile();
+  std::filesystem::remove_all(file);
+  window->MarkSettingsChanged();
+  std::filesystem::create_directories(file);
+
+  AnswerWith({"Cancel"});
+  window->close();
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_EQ(questions, std::vector<QString>{"Save Settings ?"});
+  EXPECT_EQ(offers, std::vector<QStringList>{QStringList({"Yes", "No", "Cancel"})});
+
+  // Yes; the write fails; the folder goes and Retry writes the file; then the exit question.
+  questions.clear();
+  offers.clear();
+  QString failure;
+  QStringList failureAnswers;
+  WhenDialogAppears<TQuestionDialog>([&](TQuestionDialog* save) {
+    WhenDialogAppears<TQuestionDialog>([&](TQuestionDialog* failed) {
+      failure = failed->findChild<QLabel*>("Lbl_Question")->text();
+      for (int i = 0; i < failed->AnswerCount(); ++i) failureAnswers.push_back(failed->AnswerButton(i)->text());
+      std::filesystem::remove_all(file);
+      Answer({false});
+      failed->AnswerButton(0)->click();
+    });
+    save->AnswerButton(0)->click();
+  });
+  window->close();
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_TRUE(failure.contains(QString::fromStdString(file.string()))) << failure.toStdString();
+  EXPECT_TRUE(failure.contains(std::strerror(EISDIR))) << failure.toStdString();
+  EXPECT_EQ(failureAnswers, QStringList({"Retry", "Close anyway"}));
+  EXPECT_EQ(questions, std::vector<QString>{"Exit Lumetra ?"});
+  EXPECT_EQ(offers, std::vector<QStringList>{QStringList({"Yes", "No"})});
+  EXPECT_TRUE(std::filesystem::is_regular_file(file));
+  EXPECT_FALSE(window->SettingsService()->IsChanged());
+
+  // Failing again: Retry asks again, "Close anyway" closes with no further question.
+  window->MarkSettingsChanged();
+  std::filesystem::remove(file);
+  std::filesystem::create_directories(file);
+  questions.clear();
+  AnswerWith({"Yes", "Retry", "Close anyway"});
+  window->close();
+  EXPECT_FALSE(window->isVisible());
+  ASSERT_EQ(questions.size(), 3u);
+  EXPECT_EQ(questions[0], "Save Settings ?");
+  EXPECT_EQ(questions[1], failure);
+  EXPECT_EQ(questions[2], failure);
+  EXPECT_TRUE(std::filesystem::is_directory(file));
+  std::filesystem::remove_all(file);
+}
+
+TEST_F(MainWindow, HelpOpensOurPageAndAboutNamesTheVersionTheLogNames) {
   Start();
   UrlCatcher catcher;
   QDesktopServices::setUrlHandler("file", &catcher, "Open");
@@ -270,6 +351,106 @@ TEST_F(MainWindow, HelpOpensOurPageAndAboutNamesTheVersion) {
   });
   Find<QAction>("Mi_About")->trigger();
   EXPECT_EQ(version, "Version 1.9.2 beta Build 20101109");
+  // The log of this run names the same version and build, in its own form.
+  const std::string log = ZR_TestData::ReadText(ZR_Log::Instance().Path());
+  EXPECT_NE(log.find("\nv1.9.2 beta build 20101109\n"), std::string::npos) << log;
+}
+
+TEST_F(MainWindow, HelpWithoutABrowserShowsThePageInAWindowOfItsOwn) {
+  Start();
+  std::vector<QUrl> tried;
+  window->openInBrowser = [&](const QUrl& page) {
+    tried.push_back(page);
+    return false;  // a machine without a browser
+  };
+  Find<QAction>("Mi_Contents")->trigger();
+  Settle(100);
+  ASSERT_EQ(tried.size(), 1u);
+  THelpWindow* help = window->HelpWindow();
+  ASSERT_NE(help, nullptr);
+  EXPECT_TRUE(help->isVisible());
+  EXPECT_TRUE(messages.empty());
+  // The page itself, under its own title.
+  EXPECT_EQ(help->windowTitle(), "Lumetra Help");
+  EXPECT_TRUE(help->Browser()->toPlainText().contains("Import DICOM"));
+  EXPECT_EQ(help->Browser()->verticalScrollBar()->value(), 0);
+
+  // The preset editor's F1 opens the same window at the section on presets.
+  help->hide();
+  auto* editor = window->findChild<QDialog*>("TEditor");
+  ASSERT_NE(editor, nullptr);
+  QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+  QApplication::sendEvent(editor, &f1);
+  Settle(100);
+  ASSERT_EQ(tried.size(), 2u);
+  EXPECT_EQ(tried.back().fragment(), "presets");
+  EXPECT_EQ(window->HelpWindow(), help);
+  EXPECT_TRUE(help->isVisible());
+  EXPECT_GT(help->Browser()->verticalScrollBar()->value(), 0);
+}
+
+// The desktop's bars (a panel along the top here) are left free: the whole window, the lower
+// MPR views included, lies in the rest of the screen.
+TEST_F(MainWindow, FitsTheScreenLessTheDesktopsBars) {
+  QScreen* screen = QGuiApplication::primaryScreen();
+  const QRect whole = screen->geometry();
+  const QRect work(0, 40, whole.width(), whole.height() - 40 - 24);
+  const auto setWorkArea = [](const QStringList& args) {
+    QProcess xprop;
+    xprop.start("xprop", QStringList{"-root"} + args);
+    return xprop.waitForFinished(10000) && xprop.exitCode() == 0;
+  };
+  ASSERT_TRUE(setWorkArea({"-f", "_NET_WORKAREA", "32c", "-set", "_NET_WORKAREA",
+                           QString("%1, %2, %3, %4").arg(work.x()).arg(work.y()).arg(work.width()).arg(work.height())}))
+      << "xprop (package x11-utils)";
+  const auto restore = qScopeGuard([&] {
+    (void)setWorkArea({"-remove", "_NET_WORKAREA"});
+    (void)QTest::qWaitFor([&] { return screen->availableGeometry() == whole; }, 5000);
+  });
+  ASSERT_TRUE(QTest::qWaitFor([&] { return screen->availableGeometry() == work; }, 5000));
+  Start();
+  Settle();
+  EXPECT_TRUE(work.contains(window->frameGeometry()))
+      << window->frameGeometry().y() << " " << window->frameGeometry().height();
+  EXPECT_GE(window->width(), work.width() * 9 / 10);
+  EXPECT_GE(window->height(), work.height() * 9 / 10);
+  for (int32_t panel : {ZR_Panel::Mpr2, ZR_Panel::Mpr3}) {
+    const QWidget* view = window->Panel(panel);
+    const QRect onScreen(view->mapToGlobal(QPoint(0, 0)), view->size());
+    EXPECT_TRUE(work.contains(onScreen)) << panel;
+  }
+}
+
+// The tool windows come back where the user left them (dragged through the window system,
+// which does not go through the widget's own move()).
+TEST_F(MainWindow, ToolWindowsComeBackWhereTheyWereLeft) {
+  Start();
+  auto* editor = window->findChild<QDialog*>("TEditor");
+  ASSERT_NE(editor, nullptr);
+  ASSERT_NE(window->RadialsGui(), nullptr);
+  QDialog* radials = window->RadialsGui()->Dialog();
+  const struct {
+    QDialog* dialog;
+    std::function<void(bool)> show;
+  } tools[] = {{editor, [editor](bool on) { editor->setVisible(on); }},
+               {radials, [this](bool on) { window->RadialsGui()->SetVisible(on); }}};
+  for (const auto& tool : tools) {
+    SCOPED_TRACE(tool.dialog->objectName().toStdString());
+    tool.show(true);
+    Settle();
+    ASSERT_TRUE(tool.dialog->isVisible());
+    const QPoint left(tool.dialog->pos() + QPoint(-37, 23));
+    tool.dialog->windowHandle()->setFramePosition(left);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tool.dialog->pos() == left; }, 5000));
+    for (int again = 0; again < 3; ++again) {
+      tool.show(false);
+      Settle(100);
+      tool.show(true);
+      Settle(100);
+      EXPECT_EQ(tool.dialog->pos(), left) << "showing " << again + 1;
+    }
+    tool.show(false);
+  }
 }
 
 #include "ZR_MainWindowTest.moc"

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
@@ -194,6 +195,92 @@ TEST_F(PresetWindow, EachFactoryColourPresetShowsWhatItsFileMakesVisible) {
   const int above = static_cast<int>(lut.ValueToIndex(80.0f)) + 2;
   EXPECT_FLOAT_EQ(grey[4 * below], 0.0f);
   EXPECT_FLOAT_EQ(grey[4 * above], 1.0f);
+}
+
+// Lit pixels of what the X server shows of the 3D view.
+static int LitPixels(const QImage& shot) {
+  int lit = 0;
+  for (int y = 0; y < shot.height(); ++y)
+    for (int x = 0; x < shot.width(); ++x) lit += qGray(shot.pixel(x, y)) > 30;
+  return lit;
+}
+
+// "3D" is answered at once: the 3D screen with an interactive frame, before any full-quality
+// part; the full picture follows in parts drawn between the window's events, its progress
+// shown, and an action meanwhile is answered at once and abandons the parts.
+TEST_F(PresetWindow, The3dButtonShowsTheScreenAtOnceAndTheFullPictureFollowsInParts) {
+  LMX_REQUIRE_DATA(dir, "series/ct-head-108");
+  StartWith(dir);
+  ZR_VisManager& manager = *window->Manager();
+  ASSERT_TRUE(manager.StepwiseRefinement());
+  // Parts of a slice or two: the small window's frame would otherwise come in a few parts.
+  manager.SetRefinementPartMs(1);
+  const int64_t frames = manager.FramesDrawn();
+  const int64_t parts = manager.RefinementPartsDrawn();
+  const int64_t completed = manager.RefinementsCompleted();
+  Find<QAbstractButton>("sbtn_3D")->click();
+  // Nothing has been waited for: the press itself switched the screen.
+  EXPECT_EQ(window->ScreenShown(), ZR_Screen::View3d);
+  EXPECT_TRUE(window->Panel(ZR_Panel::View3D)->isVisible());
+  EXPECT_FALSE(window->Panel(ZR_Panel::Mpr0)->isVisible());
+  EXPECT_EQ(manager.FramesDrawn(), frames + 1);
+  EXPECT_TRUE(manager.LastFrameInteractive());
+  ASSERT_TRUE(manager.RefinementPending());
+  EXPECT_EQ(manager.RefinementPartsDrawn(), parts);
+
+  // A part or two, the progress shown; then the grey mode: answered with its interactive
+  // frame at once, and the pending picture is abandoned for the new one.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return manager.RefinementPartsDrawn() >= parts + 2; }, 60000));
+  ASSERT_TRUE(manager.RefinementPending()) << "the whole picture came in two parts";
+  EXPECT_TRUE(window->RefineBar()->isVisible());
+  EXPECT_EQ(window->RefineBar()->value(), manager.RefinementPercent());
+  const int64_t framesBefore = manager.FramesDrawn();
+  Find<QAbstractButton>("Sbtn_GVR")->click();
+  const int64_t framesAfterClick = manager.FramesDrawn();
+  EXPECT_GT(framesAfterClick, framesBefore);
+  EXPECT_TRUE(manager.LastFrameInteractive());
+  EXPECT_EQ(manager.RefinementPercent(), 0);
+  EXPECT_GT(LitPixels(Shot("Pnl_MainImage")), 1000);
+
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !manager.RefinementPending(); }, 240000));
+  EXPECT_EQ(manager.RefinementsCompleted(), completed + 1);
+  EXPECT_FALSE(manager.LastFrameInteractive());
+  EXPECT_EQ(manager.FramesDrawn(), framesAfterClick + 1);
+  Settle(100);
+  EXPECT_FALSE(window->RefineBar()->isVisible());
+}
+
+// A single click on a preset loads it and the 3D view shows it straight away at interactive
+// quality, the editor open beside it; after "Close" the view keeps its picture.
+TEST_F(PresetWindow, OneClickOnAPresetShowsItInTheViewAtOnce) {
+  LMX_REQUIRE_DATA(dir, "series/ct-head-108");
+  StartWith(dir);
+  Show3dColour();
+  ZR_VisManager& manager = *window->Manager();
+  ASSERT_TRUE(editor->isVisible());
+  QListWidget* list = editor->PresetList();
+  const QList<QListWidgetItem*> bone = list->findItems("Bone", Qt::MatchExactly);
+  ASSERT_EQ(bone.size(), 1);
+  ASSERT_EQ(list->currentItem(), nullptr);
+  const float edgeBefore = engine->BandEdges()[0];
+  const int64_t frames = manager.FramesDrawn();
+  // One click, as the user gives it: nothing selected before.
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualItemRect(bone.front()).center());
+  EXPECT_EQ(list->currentItem(), bone.front());
+  EXPECT_TRUE(bone.front()->isSelected());
+  EXPECT_NE(engine->BandEdges()[0], edgeBefore);
+  EXPECT_EQ(manager.FramesDrawn(), frames + 1);
+  EXPECT_TRUE(manager.LastFrameInteractive());
+  EXPECT_TRUE(manager.RefinementPending());
+  QTest::qWait(100);
+  EXPECT_GT(LitPixels(Shot("Pnl_MainImage")), 1000);
+
+  editor->CloseButton()->click();
+  QTest::qWait(200);
+  EXPECT_FALSE(editor->isVisible());
+  EXPECT_GT(LitPixels(Shot("Pnl_MainImage")), 1000);
+  Settle();
+  EXPECT_FALSE(manager.RefinementPending());
 }
 
 TEST_F(PresetWindow, SavesChecksNamesAsksBeforeReplacingAndDeletes) {

@@ -14,11 +14,13 @@
 #include <sys/stat.h>
 
 #include "gui/TVolumePreview.h"
+#include "gui/TZR_NumberEdit.h"
 #include "gui/TZR_VclSettingsDialog.h"
 #include "gui/ZR_BcSettings.h"
 #include "manager/ZR_VisManager.h"
 #include "output/ZR_AviCompressors.h"
 #include "output/ZR_WinMovie.h"
+#include "settings/ZR_SettingsItems.h"
 #include "settings/ZR_Vis3DSettings.h"
 #include "tests/gui/ZR_AppTestFixture.h"
 #include "tests/gui/ZR_GuiTestHelpers.h"
@@ -149,6 +151,55 @@ TEST_F(SettingsDialog, CompressorListNamesUsableEncodersAndStoresTheirCodes) {
     d->findChild<QPushButton*>("Btn_Apply")->click();
   });
   EXPECT_EQ(model->Avi().compressor, AviSettings{}.compressor);
+}
+
+// Every slab width the dialog takes is still there at the next start: the largest one typed,
+// applied and saved is read back from the file.
+TEST_F(SettingsDialog, TheLargestSlabWidthTheDialogTakesSurvivesTheNextStart) {
+  double largest = 0;
+  Open([&](TZR_VclSettingsDialog* d) {
+    d->findChild<QTabWidget*>("Pc_Options")->setCurrentIndex(1);
+    if (!d->findChild<QCheckBox*>("chbox_Slab")->isChecked()) d->findChild<QCheckBox*>("chbox_Slab")->click();
+    auto* width = d->findChild<TZR_NumberEdit*>("Edit_SlabWidth");
+    largest = width->maximum();
+    width->setFocus();
+    width->selectAll();
+    QTest::keyClicks(width, QString::number(largest, 'f', 2));
+    QTest::keyClick(width, Qt::Key_Tab);  // the width is taken when the field is left
+    d->findChild<QPushButton*>("Btn_Apply")->click();
+  });
+  ASSERT_EQ(model->CutPlane().slabWidth, static_cast<float>(largest));
+  ASSERT_TRUE(service->Save());
+  const ZR_Vis3DSettings next(model->Path());
+  EXPECT_EQ(next.CutPlane().slabWidth, static_cast<float>(largest));
+}
+
+// "No compression" (code 0, which the file keeps) is shown as the list's uncompressed entry,
+// not as an empty list, both in a dialog made from the file at start and in the one open now;
+// choosing that entry stores 0 again.
+TEST_F(SettingsDialog, CompressorCodeZeroIsShownAndChosenAsUncompressed) {
+  model->Avi().compressor = 0;
+  ASSERT_TRUE(service->Save());
+  ZR_BcSettings next(model->Path());
+  ASSERT_EQ(next.Model().Avi().compressor, 0u);
+  next.AttachWindow(window.get());
+  const auto* atStart = next.Dialog()->findChild<QComboBox*>("Cbox_Compression");
+  ASSERT_GE(atStart->currentIndex(), 0);
+  EXPECT_EQ(ZR_SettingsItems::CompressorOfItem(next.Dialog()->CompressorCodes(), atStart->currentIndex()), 0u);
+
+  service->RefreshItem(18);
+  QString shown;
+  Open([&](TZR_VclSettingsDialog* d) {
+    auto* box = d->findChild<QComboBox*>("Cbox_Compression");
+    shown = box->currentText();
+    EXPECT_GE(box->currentIndex(), 0);
+    box->setCurrentIndex(0);
+    box->setCurrentIndex(box->findText(shown));
+    d->findChild<QPushButton*>("Btn_Apply")->click();
+  });
+  EXPECT_FALSE(shown.isEmpty());
+  EXPECT_EQ(shown, atStart->currentText());
+  EXPECT_EQ(model->Avi().compressor, 0u);
 }
 
 TEST_F(SettingsDialog, KeyboardTogglesReachTheDialogAndDisableOptionsStayOff) {

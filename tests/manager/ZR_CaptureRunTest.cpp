@@ -75,3 +75,26 @@ TEST(CaptureRun, ARunLeftBeforeItShowedAnythingTouchesNothing) {
   EXPECT_TRUE(parts.progress.calls.empty());
   EXPECT_EQ(parts.movie.calls, (std::vector<std::string>{"Open out.avi 64x48 24", "Close"}));
 }
+
+TEST(CaptureRun, TheCodecWarningIsShownAsAWarningAndAMovieThatCannotStartAsAnError) {
+  struct Case {
+    bool failOpen;
+    std::string warning;
+    ZR_MessageKind kind;
+  };
+  const Case cases[] = {
+      {false, "The codec chosen is not available; the movie is made uncompressed.", ZR_MessageKind::Warning},
+      {true, "", ZR_MessageKind::Error},
+  };
+  for (const Case& c : cases) {
+    Parts parts;
+    parts.movie.failOpen = c.failOpen;
+    parts.movie.warning = c.warning;
+    {
+      ZR_CaptureRun run(&parts.gui, &parts.progress, nullptr, &parts.movie);
+      EXPECT_EQ(run.OpenMovie("out.avi", 64, 48), !c.failOpen);
+    }
+    ASSERT_EQ(parts.gui.messageKinds.size(), 1u) << c.failOpen;
+    EXPECT_EQ(parts.gui.messageKinds[0], c.kind) << c.failOpen;
+  }
+}

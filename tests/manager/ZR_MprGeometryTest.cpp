@@ -146,6 +146,7 @@ class MprGeometry : public ZR_LoadingFixture {
     std::sort(files.begin(), files.end());
     for (int32_t panel = ZR_Panel::Mpr0; panel <= ZR_Panel::Mpr3; ++panel) ASSERT_TRUE(panels->Resize(panel, kView, kView));
     settings.Display().showStudyDetails = false;
+    settings.Display().labelMode = 2;  // no letters over the samples either
     int32_t count = static_cast<int32_t>(files.size());
     ASSERT_EQ(manager->LoadStudy(files, count), VR_OK);
     ASSERT_EQ(LoadRange(0, count - 1), VR_OK);

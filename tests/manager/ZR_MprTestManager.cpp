@@ -12,6 +12,7 @@ void ZR_MprFixture::Start(const int32_t dims[3], const float scale[3], std::vect
   manager->SetSettingsModel(&settings);
   ASSERT_EQ(manager->OnCreate(&panels->table), VR_OK);
   ASSERT_EQ(manager->ShowVolume(dims, scale, std::move(stored)), "");
+  manager->VolumeStateForSetUp().nLabels = 2;  // nor letters
   ZR_Lut& lut = shared.GetLut();
   lut.SetValueMapping(1, 0);
   lut.SetRawRange(0, 4095);

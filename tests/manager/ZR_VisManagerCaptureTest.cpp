@@ -258,6 +258,7 @@ TEST_F(Capture, AScreenCaptureNamesThePlaneItsPixelsShow) {
         image.CopyPixelBuffer(values.data(), 1, 2, kSide * 2);
       });
   settings.Display().showStudyDetails = false;  // no text over the bands
+  settings.Display().labelMode = 2;
   int32_t count = kFiles;
   ASSERT_EQ(manager->LoadStudy(files, count), VR_OK);
   ASSERT_EQ(LoadRange(0, kFiles - 1), VR_OK);

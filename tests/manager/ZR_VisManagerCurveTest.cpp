@@ -46,6 +46,7 @@ class CurvedMpr : public ZR_LoadingFixture {
       image.CopyPixelBuffer(pixels.data(), 1, 2, kSide * 2);
     });
     settings.Display().showStudyDetails = false;
+    settings.Display().labelMode = 2;  // no letters over the views either
     int32_t n = kCount;
     ASSERT_EQ(manager->LoadStudy(files, n), VR_OK);
     ASSERT_EQ(LoadRange(0, kCount - 1), VR_OK);

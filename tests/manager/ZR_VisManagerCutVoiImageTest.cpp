@@ -181,4 +181,86 @@ TEST_F(CutVoiImages, CutawayCorrelationCutsTheMprScreens3dView) {
   // The 3D view's own cut is left as it was.
   EXPECT_FALSE(shared.Cut().bOn);
 }
+
+// The VOI position tool in the 3D view carries the box with the pointer along the axis its
+// button picks (left x, middle y, right z): on the screen the box moves by the pointer's motion
+// along that axis's direction, whatever the rotation and the zoom. Measured on the picture:
+// the centre of the lit pixels (all of them are the box's) before and after each drag.
+TEST_F(CutVoiImages, TheVoiBoxFollowsThePointerInTheViewsScaleAndDirection) {
+  manager->Command(ZR_Ctl::Sbtn_Voi, std::array<uint8_t, 1>{1}.data());
+  ASSERT_EQ(manager->Tool3d(), ZR_Tool3d::VoiPosition);
+  struct Point {
+    double x = 0, y = 0;
+  };
+  const auto centre = [&] {
+    manager->SelectQuality(0, true);
+    manager->RedrawPanel(0);
+    const ZR_TestImage image = Read(0);
+    Point c;
+    int64_t lit = 0;
+    for (int32_t j = 0; j < image.nHeight; ++j)
+      for (int32_t i = 0; i < image.nWidth; ++i)
+        if (image.At(i, j)[0] > 127) {
+          c.x += i;
+          c.y += j;
+          ++lit;
+        }
+    EXPECT_GT(lit, 20);
+    if (lit > 0) c = {c.x / lit, c.y / lit};
+    return c;
+  };
+  struct Drag {
+    const char* button;
+    int32_t dx, dy;
+  };
+  const Drag drags[] = {{"left", 9, 4}, {"left", -6, 0}, {"middle", 3, -8}, {"right", 5, 7}, {"right", -4, 3}};
+  std::vector<ZR_Matrix4> views = Views();
+  views.insert(views.begin(), ZR_Matrix4::Rotation(0, 1, 0, 0));  // x across, y up the screen
+  for (const bool zoomed : {false, true}) {
+    for (size_t v = 0; v < views.size(); ++v) {
+      float rotation[16];
+      views[v].ToFloats(rotation);
+      shared.SetRotation(rotation);
+      shared.ResetWindow(*manager->CurrentRenderer());
+      // Zoomed in: the window's half side from 41 to 30 units.
+      if (zoomed) shared.SetWindow(-30, 30, -30, 30);
+      for (const Drag& d : drags) {
+        ASSERT_TRUE(manager->SetVoi({14, 12, 10}, {24, 20, 16}));
+        const Point before = centre();
+        const int32_t x = kPanel / 2, y = kPanel / 2;
+        manager->PointerMove(0, x, y);
+        const bool left = d.button[0] == 'l', middle = d.button[0] == 'm';
+        if (left)
+          manager->LeftDown(0, x, y);
+        else if (middle)
+          manager->MiddleDown(0, x, y);
+        else
+          manager->RightDown(0, x, y);
+        manager->PointerMove(0, x + d.dx, y + d.dy);
+        if (left)
+          manager->LeftUp(0);
+        else if (middle)
+          manager->MiddleUp(0);
+        else
+          manager->RightUp(0);
+        const Point after = centre();
+        // The box's motion b is the pointer's motion m along the axis: m - b is square to b.
+        const double bx = after.x - before.x, by = after.y - before.y;
+        const double rx = d.dx - bx, ry = d.dy - by;
+        const std::string what = std::string(d.button) + " (" + std::to_string(d.dx) + "," + std::to_string(d.dy) +
+                                 ") view " + std::to_string(v) + (zoomed ? " zoomed" : "");
+        EXPECT_NEAR(bx * rx + by * ry, 0, 0.2 * (std::abs(d.dx) + std::abs(d.dy)) + 0.5) << what << ": moved " << bx << "," << by;
+        // Never against the pointer.
+        EXPECT_GE(bx * d.dx + by * d.dy, -0.5) << what;
+        if (v == 0) {
+          // Seen straight on: x follows the pointer across, y up the screen; z, pointing at the
+          // viewer, does not move on the picture.
+          const double expectX = left ? d.dx : 0, expectY = middle ? d.dy : 0;
+          EXPECT_NEAR(bx, expectX, 0.6) << what;
+          EXPECT_NEAR(by, expectY, 0.6) << what;
+        }
+      }
+    }
+  }
+}
 }  // namespace

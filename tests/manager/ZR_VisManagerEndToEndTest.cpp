@@ -59,6 +59,7 @@ TEST_F(EndToEnd, RealHeadCtFromItsFilesToARenderedFrame) {
   LMX_REQUIRE_DATA(dir, "series/ct-head-108");
   ASSERT_TRUE(panels->Resize(ZR_Panel::View3D, kView, kView));
   settings.Display().showStudyDetails = false;  // text would make the picture depend on the font
+  settings.Display().showBoundingBox = false;   // the box has its own test
   const std::vector<std::string> files = SeriesFiles(dir);
   int32_t count = static_cast<int32_t>(files.size());
   ASSERT_EQ(manager->LoadStudy(files, count), VR_OK);

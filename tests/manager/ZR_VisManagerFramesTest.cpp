@@ -3,6 +3,7 @@
 // time the user waits for a picture nobody sees (seconds each on a software rasteriser).
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -118,6 +119,90 @@ TEST_F(Frames, ADragStepDrawsOneReducedFrameAndTheReleaseOneFullFrame) {
   EXPECT_EQ(Frames3D(), 1);
   EXPECT_EQ(manager->RenderQuality(), 0);
   EXPECT_EQ(Shown()[0], 1);
+}
+
+// With full quality in parts (as the window draws it): a press shows an interactive frame at
+// once, and the full one follows in parts that each return to the caller; what the parts
+// make is the very picture drawn at once.
+TEST_F(Frames, InPartsAScreenSwitchShowsAnInteractiveFrameAtOnceAndTheFullOneInParts) {
+  manager->SetStepwiseRefinement(true);
+  Reset();
+  const int64_t completed = manager->RefinementsCompleted();
+  ASSERT_TRUE(manager->Show3DScreen());
+  EXPECT_EQ(Frames3D(), 1);
+  EXPECT_TRUE(manager->LastFrameInteractive());
+  EXPECT_EQ(Shown(), (Panels{{0, 1}, {1, 1}, {2, 1}, {3, 1}}));
+  ASSERT_TRUE(manager->RefinementPending());
+  EXPECT_EQ(manager->RefinementPercent(), 0);
+  const int64_t partsBefore = manager->RefinementPartsDrawn();
+
+  // Each part returns; nothing is shown until the last one.
+  int32_t parts = 0, percent = 0;
+  while (manager->RefineStep()) {
+    ++parts;
+    EXPECT_EQ(Frames3D(), 0) << "part " << parts;
+    EXPECT_TRUE(Shown().empty()) << "part " << parts;
+    EXPECT_GT(manager->RefinementPercent(), percent);
+    percent = manager->RefinementPercent();
+    ASSERT_LT(parts, 10000);
+  }
+  ++parts;
+  EXPECT_GE(parts, 2);
+  EXPECT_EQ(manager->RefinementPartsDrawn() - partsBefore, parts);
+  EXPECT_EQ(manager->RefinementsCompleted(), completed + 1);
+  EXPECT_EQ(Frames3D(), 1);
+  EXPECT_FALSE(manager->LastFrameInteractive());
+  EXPECT_EQ(Shown(), (Panels{{0, 1}}));
+  EXPECT_FALSE(manager->RefinementPending());
+  EXPECT_EQ(manager->RefinementPercent(), -1);
+
+  int32_t w = 0, h = 0, w2 = 0, h2 = 0;
+  const auto inParts = manager->ReadPanel(0, &w, &h, GL_RGB, GL_UNSIGNED_BYTE, 3, 1, false);
+  manager->RenderFullQuality();
+  EXPECT_EQ(Frames3D(), 1);
+  EXPECT_FALSE(manager->RefinementPending());
+  const auto atOnce = manager->ReadPanel(0, &w2, &h2, GL_RGB, GL_UNSIGNED_BYTE, 3, 1, false);
+  ASSERT_TRUE(inParts && atOnce);
+  ASSERT_EQ(w * h, w2 * h2);
+  EXPECT_EQ(std::memcmp(inParts.get(), atOnce.get(), size_t(w) * h * 3), 0);
+  manager->SetStepwiseRefinement(false);
+}
+
+// An expose between the parts shows the interactive frame again; a newer action (a drag, the
+// other screen) abandons the frame in parts, and a release starts its own.
+TEST_F(Frames, InPartsANewerActionAbandonsThePendingFrame) {
+  manager->SetStepwiseRefinement(true);
+  ASSERT_TRUE(manager->Show3DScreen());
+  manager->Select3dTool(ZR_Tool3d::Rotate);
+  ASSERT_TRUE(manager->RefinementPending());
+  const int64_t completed = manager->RefinementsCompleted();
+  ASSERT_TRUE(manager->RefineStep());
+  Reset();
+  manager->Repaint(0);
+  EXPECT_EQ(Frames3D(), 0);
+  EXPECT_TRUE(manager->RefinementPending());
+  EXPECT_EQ(recorded[0]->calls, (std::vector<std::string>{"ShowAgain"}));
+  (void)Shown();
+
+  manager->LeftDown(0, 30, 30);
+  manager->PointerMove(0, 34, 30);
+  EXPECT_FALSE(manager->RefinementPending());
+  EXPECT_EQ(Frames3D(), 1);
+  EXPECT_TRUE(manager->LastFrameInteractive());
+  manager->LeftUp(0);
+  EXPECT_EQ(Frames3D(), 1);
+  EXPECT_TRUE(manager->LastFrameInteractive());
+  ASSERT_TRUE(manager->RefinementPending());
+  ASSERT_TRUE(manager->RefineStep());
+
+  // The other screen: nothing more is drawn into panel 0.
+  ASSERT_TRUE(manager->ShowMprScreen());
+  EXPECT_FALSE(manager->RefinementPending());
+  (void)Shown();
+  EXPECT_FALSE(manager->RefineStep());
+  EXPECT_TRUE(recorded[0]->calls.empty());
+  EXPECT_EQ(manager->RefinementsCompleted(), completed);
+  manager->SetStepwiseRefinement(false);
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 // expectations.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 #include "tests/support/ZR_GlTestContext.h"
@@ -21,6 +23,7 @@
 namespace {
 
 constexpr int32_t kPanel = 96;
+constexpr int32_t kMprSide = 256;
 const ZR_ImageCompare::Tolerance kTolerance{8, kPanel * kPanel / 200};
 
 std::filesystem::path Reference(const std::string& name) {
@@ -42,7 +45,7 @@ std::vector<uint16_t> MarkedPhantom(const int32_t d[3]) {
 
 class PanelImages : public ::testing::Test {
  protected:
-  void Start(ZR_RenderPlatform* platform = nullptr) {
+  void Start(ZR_RenderPlatform* platform = nullptr, const ZR_SliceStack& geometry = ZR_SliceStack{}) {
     gl = ZR_GlTestContext::Get();
     ASSERT_NE(gl, nullptr) << ZR_GlTestContext::Error();
     panels = std::make_unique<ZR_TestPanels>(*gl, kPanel);
@@ -51,7 +54,7 @@ class PanelImages : public ::testing::Test {
     ASSERT_EQ(manager->OnCreate(&panels->table), VR_OK);
     const int32_t dims[3] = {64, 64, 40};
     const float scale[3] = {1, 1, 1.25f};
-    ASSERT_EQ(manager->ShowVolume(dims, scale, MarkedPhantom(dims)), "");
+    ASSERT_EQ(manager->ShowVolume(dims, scale, MarkedPhantom(dims), geometry), "");
     ZR_Lut& lut = shared.GetLut();
     lut.SetValueMapping(1, -1024);
     lut.SetRawRange(0, 4095);
@@ -74,14 +77,17 @@ class PanelImages : public ::testing::Test {
   // Each MPR view against its reference, with the voxel-size and window lines at its lower
   // left.
   void CheckMprViews(const std::string& prefix) {
+    // Views of the smallest size the texts are laid out for.
+    for (int32_t index = ZR_Panel::Mpr0; index <= ZR_Panel::Mpr3; ++index)
+      ASSERT_TRUE(panels->Resize(index, kMprSide, kMprSide));
     manager->ScreenStateForSetUp().nScreen = ZR_Screen::Mpr;
     manager->RedrawViews(false);
     for (int32_t index = ZR_Panel::Mpr0; index <= ZR_Panel::Mpr3; ++index) {
       const ZR_TestImage image = Read(index);
-      ASSERT_EQ(image.nWidth, kPanel);
-      EXPECT_GT(Lit(image, 0, 80, 60, 96), 10) << index;
+      ASSERT_EQ(image.nWidth, kMprSide);
+      EXPECT_GT(Lit(image, 0, 200, 100, 256), 10) << index;
       // The first study line at the top.
-      EXPECT_GT(Lit(image, 0, 4, 40, 16), 10) << index;
+      EXPECT_GT(Lit(image, 0, 3, 60, 24), 10) << index;
       EXPECT_TRUE(Matches(image, prefix + std::to_string(index)));
     }
   }
@@ -108,6 +114,9 @@ class PanelImages : public ::testing::Test {
 
 TEST_F(PanelImages, OrthogonalSlicesWithTheirLabels) {
   Start();
+  // Panels of the smallest size the texts are laid out for.
+  constexpr int32_t kOrtho = 256;
+  for (int32_t axis = 0; axis < 3; ++axis) ASSERT_TRUE(panels->Resize(ZR_Panel::Ortho0 + axis, kOrtho, kOrtho));
   manager->ScreenStateForSetUp().nScreen = ZR_Screen::View3d;
   const char* names[3] = {"ortho-sagittal", "ortho-coronal", "ortho-axial"};
   std::vector<ZR_TestImage> labelled, plain;
@@ -117,10 +126,10 @@ TEST_F(PanelImages, OrthogonalSlicesWithTheirLabels) {
     for (int32_t axis = 0; axis < 3; ++axis) (labels == 0 ? labelled : plain).push_back(Read(ZR_Panel::Ortho0 + axis));
   }
   for (int32_t axis = 0; axis < 3; ++axis) {
-    ASSERT_EQ(labelled[axis].nWidth, kPanel);
+    ASSERT_EQ(labelled[axis].nWidth, kOrtho);
     // The title in the upper left corner and the left side letter, gone without labels.
-    EXPECT_GT(Lit(labelled[axis], 0, 0, 40, 8), Lit(plain[axis], 0, 0, 40, 8) + 10) << names[axis];
-    EXPECT_GT(Lit(labelled[axis], 0, 36, 10, 48), Lit(plain[axis], 0, 36, 10, 48)) << names[axis];
+    EXPECT_GT(Lit(labelled[axis], 0, 0, 100, 24), Lit(plain[axis], 0, 0, 100, 24) + 10) << names[axis];
+    EXPECT_GT(Lit(labelled[axis], 0, 112, 24, 144), Lit(plain[axis], 0, 112, 24, 144)) << names[axis];
     EXPECT_TRUE(Matches(labelled[axis], std::string(names[axis]) + "-labels"));
   }
 }
@@ -128,10 +137,13 @@ TEST_F(PanelImages, OrthogonalSlicesWithTheirLabels) {
 TEST_F(PanelImages, MprViewsWithTheStudyDetails) {
   Start();
   CheckMprViews("mpr-");
-  // The active view (6) has the red frame (away from the vertical crosshair line).
+  // The active view (6) has the red frame (away from the vertical crosshair line and the
+  // texts).
   const ZR_TestImage active = Read(ZR_Panel::Mpr2);
-  EXPECT_GT(active.At(kPanel / 4, 1)[0], 128);
-  EXPECT_LT(active.At(kPanel / 4, 1)[1], 64);
+  // (The frame lies one extent unit in from the edge: 4 pixels here, between the texts.)
+  bool red = false;
+  for (int32_t y = 2; y <= 6; ++y) red = red || (active.At(90, y)[0] > 128 && active.At(90, y)[1] < 64);
+  EXPECT_TRUE(red);
 }
 
 TEST_F(PanelImages, SoftwareMprViewsShowTheSameVolume) {
@@ -144,6 +156,87 @@ TEST_F(PanelImages, SoftwareMprViewsShowTheSameVolume) {
   Start(recordingPlatform.get());
   ASSERT_TRUE(manager->IsSoftwareRendering());
   CheckMprViews("mpr-software-");
+}
+
+// The letters at an MPR view's edges name the patient sides the picture shows: the phantom's
+// bright block lies towards +x, +y and +z of the volume, which the files' geometry (rows
+// along +x, columns along +y, slices along +z) makes the patient's left, posterior and
+// superior; wherever a view shows the block, the letter of that edge names one of those
+// sides and the opposite edge the other way. The transverse view reads as the axial slice of
+// the 3D screen does: R left, L right, A top, P bottom. The slice position is the plane's
+// patient z, worked out from the slice geometry.
+TEST_F(PanelImages, MprViewsNameThePatientSidesTheyShowAndTheirPosition) {
+  ZR_SliceStack geometry;
+  geometry.afOrigin = {-30, -40, 100};
+  geometry.fSliceDistance = 1.25;
+  Start(nullptr, geometry);
+  constexpr int32_t kSide = 256;
+  for (int32_t index = ZR_Panel::Mpr0; index <= ZR_Panel::Mpr3; ++index)
+    ASSERT_TRUE(panels->Resize(index, kSide, kSide));
+  manager->ScreenStateForSetUp().nScreen = ZR_Screen::Mpr;
+  manager->ResetMpr();
+  manager->RedrawViews(false);
+  const std::string positive = "LPS", negative = "RAI";
+  for (int32_t index = ZR_Panel::Mpr0; index <= ZR_Panel::Mpr3; ++index) {
+    const ZR_TestImage image = Read(index);
+    ASSERT_EQ(image.nWidth, kSide);
+    // The block's centre, from the picture (rows top first).
+    double sx = 0, sy = 0, n = 0;
+    for (int y = 0; y < kSide; ++y)
+      for (int x = 0; x < kSide; ++x)
+        if (image.At(x, y)[0] > 240 && image.At(x, y)[1] > 240 && image.At(x, y)[2] > 240) {
+          sx += x;
+          sy += y;
+          ++n;
+        }
+    ASSERT_GT(n, 100) << index;
+    const double dx = sx / n - kSide / 2.0, dy = sy / n - kSide / 2.0;
+    // The edge letters: the texts at the middle of each edge.
+    std::string left, right, top, bottom;
+    const int32_t advance = manager->Text().Metrics().nAdvance;
+    int32_t highest = 0, lowest = kSide;
+    for (const ZR_PlacedText& t : manager->OverlayTexts(index)) {
+      const int32_t middle = t.nX + static_cast<int32_t>(t.sText.size()) * advance / 2;
+      const bool middleRow = std::abs(t.nY - kSide / 2) < 12, middleColumn = std::abs(middle - kSide / 2) < 4;
+      if (middleRow && t.nX < kSide / 4) left = t.sText;
+      if (middleRow && t.nX > kSide * 3 / 4) right = t.sText;
+      // The top and the bottom letter: centred, nearest their edge.
+      if (middleColumn && t.nY > highest) {
+        highest = t.nY;
+        top = t.sText;
+      }
+      if (middleColumn && t.nY < lowest) {
+        lowest = t.nY;
+        bottom = t.sText;
+      }
+    }
+    ASSERT_FALSE(left.empty() || right.empty() || top.empty() || bottom.empty()) << index;
+    const std::string towards = std::abs(dx) > std::abs(dy) ? (dx > 0 ? right : left) : (dy > 0 ? bottom : top);
+    const std::string away = std::abs(dx) > std::abs(dy) ? (dx > 0 ? left : right) : (dy > 0 ? top : bottom);
+    ASSERT_GT(std::max(std::abs(dx), std::abs(dy)), 8) << index;
+    EXPECT_NE(positive.find(towards[0]), std::string::npos) << index << ": " << towards;
+    EXPECT_NE(negative.find(away[0]), std::string::npos) << index << ": " << away;
+    if (index == ZR_Panel::Mpr2) {
+      EXPECT_EQ(left, "R");
+      EXPECT_EQ(right, "L");
+      EXPECT_EQ(top, "A");
+      EXPECT_EQ(bottom, "P");
+    }
+  }
+  // The transverse view moved 10 units (mm here: the pixel spacing is 1) up its normal: the
+  // volume's centre, voxel 19.5 of 40 slices 1.25 mm apart from z = 100, plus 10.
+  MprViewInfo& transverse = manager->MprLayoutForSetUp().aViews[ZR_Panel::Mpr2];
+  transverse.oView.oPlane.afPosition[2] = 10;
+  auto texts = [&](int32_t index) {
+    std::vector<std::string> all;
+    for (const ZR_PlacedText& t : manager->OverlayTexts(index)) all.push_back(t.sText);
+    return all;
+  };
+  const std::vector<std::string> shown = texts(ZR_Panel::Mpr2);
+  EXPECT_NE(std::find(shown.begin(), shown.end(), "S 134.4 mm"), shown.end());  // 100 + 19.5 x 1.25 + 10
+  // "Labels: None" takes the letters and the position away.
+  manager->VolumeStateForSetUp().nLabels = 2;
+  for (const std::string& t : texts(ZR_Panel::Mpr2)) EXPECT_NE(t, "R");
 }
 
 }  // namespace

@@ -25,11 +25,19 @@ class Keys : public ZR_MprFixture {
   const MprViewInfo& Active() { return manager->MprView(manager->ActiveMprView()); }
 };
 
+// Only the plane moves: the view's curve and its series' slice count stay.
 TEST_F(Keys, LettersGiveTheActiveViewItsStandardOrientationFromTheCentre) {
   manager->PointerMove(5, 10, 10);
   ASSERT_EQ(manager->ActiveMprView(), 5);
   manager->MouseWheel(120, true, false);
-  manager->MprLayoutForSetUp().aViews[5].aMeasurement[0] = 1;
+  MprViewInfo& view = manager->MprLayoutForSetUp().aViews[5];
+  view.aMeasurement[0] = 1;
+  view.nSliceCount = 23;
+  view.oCurve.Start(1, 64);
+  ASSERT_TRUE(view.oCurve.AddPoint(10, 12));
+  ASSERT_TRUE(view.oCurve.AddPoint(40, 30));
+  view.bHasCurve = true;
+  view.bNewCurve = false;
   const char* letters = "LRAPIS";
   for (int32_t code = 0; code < 6; ++code) {
     Key(letters[code]);
@@ -38,6 +46,11 @@ TEST_F(Keys, LettersGiveTheActiveViewItsStandardOrientationFromTheCentre) {
     EXPECT_TRUE(Same(Active().Orientation(), expected)) << letters[code];
     EXPECT_EQ(Active().Position()[1], 0) << letters[code];
     EXPECT_EQ(Active().aMeasurement[0], 0);
+    EXPECT_TRUE(Active().bChanged);
+    EXPECT_EQ(Active().nSliceCount, 23) << letters[code];
+    EXPECT_EQ(Active().oCurve.PointCount(), 2) << letters[code];
+    EXPECT_TRUE(Active().bHasCurve);
+    EXPECT_FALSE(Active().bNewCurve);
   }
   // Only the active view changes.
   float sagittal[16];

@@ -5,10 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
+#include <functional>
 #include <filesystem>
 #include <utility>
 #include <numeric>
 
+#include "core/ZR_Ids.h"
 #include "core/ZR_Log.h"
 #include "core/ZR_SystemInfo.h"
 #include "dicom/ZR_HandoverRecord.h"
@@ -44,7 +48,9 @@ TEST_F(Loading, NineFilesAreTooFewTenOpenThePreview) {
   const std::vector<std::string> files = Files("ten", 10);
   int32_t count = 9;
   EXPECT_EQ(manager->LoadStudy(files, count), VR_LD_TOO_FEW_SLICES);
-  EXPECT_EQ(gui.Messages(), std::vector<std::string>{kTooFew});
+  // The least number and what was found.
+  EXPECT_EQ(gui.Messages(), std::vector<std::string>{kTooFew + "\n\nA volume needs at least 10 images; 9 were found."});
+  EXPECT_EQ(gui.messageKinds, std::vector<ZR_MessageKind>{ZR_MessageKind::Error});
   EXPECT_EQ(manager->GetVolume(), nullptr);
   EXPECT_TRUE(Contains(Log(), "LoadStudy(): VR_LD_TOO_FEW_SLICES\n"));
 
@@ -123,7 +129,8 @@ TEST_F(Loading, RangeChecksOfLoadVolume) {
   ASSERT_EQ(Hand(Gradient(16, 20)), VR_OK);
   gui.Clear();
   EXPECT_EQ(LoadRange(0, 8), VR_LD_TOO_FEW_SLICES);
-  EXPECT_EQ(gui.Messages(), std::vector<std::string>{kTooFew});
+  EXPECT_EQ(gui.Messages(),
+            std::vector<std::string>{kTooFew + "\n\nA volume needs at least 10 slices; the range chosen holds 9."});
   EXPECT_FALSE(manager->IsVolumeLoaded());
   for (int32_t id : {1, 2, 6}) EXPECT_FALSE(gui.enabled[id]) << id;
   EXPECT_TRUE(gui.enabled[8]);  // the subset can be chosen again
@@ -135,12 +142,25 @@ TEST_F(Loading, RangeChecksOfLoadVolume) {
   EXPECT_TRUE(manager->IsVolumeLoaded());
   for (int32_t id : {1, 2, 6, 8, 36}) EXPECT_TRUE(gui.enabled[id]) << id;
 
-  // Both sides powers of two, so not padded: not square.
+  // Too few slices of the study in view: the range loaded stays, in view and in the record.
+  gui.Clear();
+  EXPECT_EQ(LoadRange(5, 9), VR_LD_TOO_FEW_SLICES);
+  EXPECT_TRUE(manager->IsVolumeLoaded());
+  EXPECT_TRUE(manager->TextureRenderer().IsLoaded());
+  EXPECT_EQ(manager->GetVolume()->m_nFirst, 3);
+  EXPECT_EQ(manager->GetVolume()->m_nLast, 12);
+  for (int32_t id : {1, 2, 6, 8, 36}) EXPECT_TRUE(gui.enabled[id]) << id;
+
+  // Both sides powers of two, so not padded: not square. Refused before the study in view
+  // gives way.
+  ZR_DicomVolume* shown = manager->GetVolume();
   ASSERT_EQ(Hand(Gradient(32, 12, 16)), VR_OK);
   gui.Clear();
   EXPECT_EQ(LoadRange(0, 11), VR_LD_MATRIX_NOT_SUPPORTED);
-  EXPECT_EQ(gui.Messages(), std::vector<std::string>{kMatrix});
-  EXPECT_FALSE(manager->IsVolumeLoaded());
+  EXPECT_EQ(gui.Messages(),
+            std::vector<std::string>{kMatrix + "\n\nThe images are 32 x 16 pixels; a volume needs square ones."});
+  EXPECT_TRUE(manager->IsVolumeLoaded());
+  EXPECT_EQ(manager->ShownVolume(), shown);
 }
 
 TEST_F(Loading, PaddedFilesOfUnequalSidesLoad) {
@@ -396,16 +416,165 @@ TEST_F(Loading, AHandedOverRecordReadsTheSeriesBesideItsFileAndKeepsItsRange) {
                               "slices) are not the study described (16 x 16, 13 slices)"));
 }
 
-TEST_F(Loading, AnotherStudyUnloadsTheFirst) {
+// Another study read is only offered: the first stays in view until the second's range is
+// loaded, and then nothing points into the first's slices.
+TEST_F(Loading, AnotherStudyReplacesTheFirstOnceItIsLoaded) {
   ASSERT_EQ(Hand(Gradient(16, 12)), VR_OK);
   ASSERT_EQ(LoadRange(0, 11), VR_OK);
+  ZR_DicomVolume* first = manager->ShownVolume();
+  ZR_VolumePreview* firstPreview = manager->VolumePreview();
   const std::vector<std::string> files = Files("next", 10);
   int32_t count = 10;
   ASSERT_EQ(manager->LoadStudy(files, count), VR_OK);
-  EXPECT_FALSE(manager->IsVolumeLoaded());
-  EXPECT_FALSE(manager->TextureRenderer().IsLoaded());
-  EXPECT_TRUE(shared.SliceStack().apSlices.empty());  // nothing points into the old slices
+  EXPECT_TRUE(manager->IsVolumeLoaded());
+  EXPECT_TRUE(manager->TextureRenderer().IsLoaded());
+  EXPECT_EQ(manager->ShownVolume(), first);
+  ASSERT_TRUE(manager->HasOfferedVolume());
   EXPECT_EQ(manager->GetVolume()->m_nSliceCount, 10);
+  EXPECT_NE(manager->VolumePreview(), firstPreview);
+  EXPECT_EQ(previewGui.engine, manager->VolumePreview());
+
+  manager->VolumePreview()->Event(ZR_PreviewEvent::Load);
+  EXPECT_TRUE(manager->IsVolumeLoaded());
+  EXPECT_FALSE(manager->HasOfferedVolume());
+  ASSERT_NE(manager->ShownVolume(), nullptr);
+  EXPECT_EQ(manager->ShownVolume()->m_nSliceCount, 10);
+  EXPECT_EQ(manager->ShownVolume()->m_sFileName, files[0]);
+  EXPECT_EQ(previewGui.engine, manager->VolumePreview());
+  const ZR_SliceStack& stack = shared.SliceStack();
+  ASSERT_EQ(stack.apSlices.size(), 10u);
+  EXPECT_EQ(stack.apSlices[0], manager->ShownVolume()->Slice(0));
+}
+
+// The study in view while another import goes wrong: a folder without DICOM files, one of
+// too few files, one of two series, a study read or handed over whose preview is cancelled,
+// and one offered whose range cannot be shown. None changes what is in view: the same study,
+// its pictures, its controls and its preview in the dialog. Each message says why.
+TEST_F(Loading, AFailedOrCancelledImportKeepsTheStudyInView) {
+  const std::vector<std::string> files = Files("in_view", 12);
+  int32_t count = 12;
+  ASSERT_EQ(manager->LoadStudy(files, count), VR_OK);
+  ASSERT_EQ(LoadRange(0, 11), VR_OK);
+  ZR_DicomVolume* shown = manager->ShownVolume();
+  ZR_VolumePreview* preview = manager->VolumePreview();
+  ASSERT_TRUE(shown && preview);
+  auto pictures = [&] {
+    std::vector<std::vector<uint8_t>> out;
+    for (int32_t panel = ZR_Panel::View3D; panel <= ZR_Panel::Ortho2; ++panel) {
+      manager->RedrawPanel(panel);
+      int32_t w = 0, h = 0;
+      auto pixels = manager->ReadPanel(panel, &w, &h, GL_RGB, GL_UNSIGNED_BYTE, 3, 1, false);
+      out.emplace_back(pixels.get(), pixels.get() + (pixels ? size_t(w) * size_t(h) * 3 : 0));
+    }
+    return out;
+  };
+  // The view's first picture after a load is not yet the one it keeps drawing: the
+  // reference is the second.
+  (void)pictures();
+  const std::vector<std::vector<uint8_t>> before = pictures();
+  for (const auto& p : before) ASSERT_FALSE(p.empty());
+  ASSERT_GT(std::count_if(before[0].begin(), before[0].end(), [](uint8_t v) { return v > 0; }), 0);
+
+  const std::filesystem::path noDicom = ZR_TestData::ScratchDir("loading_no_dicom");
+  std::vector<std::string> texts;
+  for (int32_t k = 0; k < 12; ++k) {
+    texts.push_back((noDicom / ("note" + std::to_string(k) + ".txt")).string());
+    ZR_TestData::WriteText(texts.back(), "no image here");
+  }
+  ZR_DicomFixtures::Grey grey;
+  grey.rows = grey.columns = 16;
+  grey.bitsStored = 12;
+  grey.values.assign(16 * 16, 500);
+  const std::vector<std::string> twoSeries =
+      ZR_DicomSeries::Write("two_series", 12, grey, [](int32_t k, ZR_DcmImage& image) {
+        if (k >= 6) ZR_DicomSeries::Orientation(image, {1, 0, 0, 0, 0, -1});
+      });
+  auto import = [&](const std::vector<std::string>& list) {
+    int32_t n = static_cast<int32_t>(list.size());
+    return manager->LoadStudy(list, n);
+  };
+  auto cancel = [&] {
+    ZR_VolumePreview* offered = manager->VolumePreview();
+    if (!offered || offered == preview) return -1;
+    offered->Event(ZR_PreviewEvent::Cancel);
+    return 0;
+  };
+  struct Case {
+    const char* what;
+    std::function<int32_t()> run;
+    int32_t result;
+    std::vector<std::string> said;  // in the message, beside the code's own text
+  };
+  const Case cases[] = {
+      {"a folder without DICOM files", [&] { return import(texts); }, VR_LD_INVALID_VOLUME,
+       {"ERROR! Failed to load volume.", texts[0] + ": not a DICOM file"}},
+      {"a folder of three files", [&] { return import(Files("three", 3)); }, VR_LD_TOO_FEW_SLICES,
+       {kTooFew, "at least 10 images; 3 were found"}},
+      {"a folder of two series", [&] { return import(twoSeries); }, VR_LD_INVALID_VOLUME,
+       {"ERROR! Failed to load volume.", twoSeries[6] + ": its image orientation differs from the first file's"}},
+      {"a study read, its preview cancelled",
+       [&] { return import(Files("cancelled", 10)) == VR_OK ? cancel() : -2; }, 0, {}},
+      {"a study handed over, its preview cancelled", [&] { return Hand(Gradient(16, 20)) == VR_OK ? cancel() : -2; },
+       0, {}},
+      {"a study offered that is not square",
+       [&] {
+         if (Hand(Gradient(32, 12, 16)) != VR_OK) return -2;
+         const int32_t loaded = LoadRange(0, 11);
+         return cancel() == 0 ? loaded : -3;
+       },
+       VR_LD_MATRIX_NOT_SUPPORTED, {kMatrix}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    gui.Clear();
+    gui.messageKinds.clear();
+    previewGui.Clear();
+    EXPECT_EQ(c.run(), c.result);
+    if (c.said.empty()) {
+      EXPECT_TRUE(gui.Messages().empty());
+    } else {
+      ASSERT_EQ(gui.Messages().size(), 1u);
+      for (const std::string& part : c.said) EXPECT_TRUE(Contains(gui.Messages()[0], part)) << gui.Messages()[0];
+      EXPECT_EQ(gui.messageKinds, std::vector<ZR_MessageKind>{ZR_MessageKind::Error});
+    }
+    EXPECT_FALSE(progress.visible);
+    EXPECT_TRUE(manager->IsVolumeLoaded());
+    EXPECT_TRUE(manager->TextureRenderer().IsLoaded());
+    EXPECT_EQ(manager->ShownVolume(), shown);
+    EXPECT_FALSE(manager->HasOfferedVolume());
+    EXPECT_EQ(manager->GetVolume(), shown);
+    EXPECT_EQ(manager->VolumePreview(), preview);
+    EXPECT_EQ(previewGui.engine, preview);
+    for (int32_t id : {1, 2, 6, 8, 36}) EXPECT_TRUE(gui.enabled[id]) << id;
+    // A preview of another study used the dialog: it shows this study's slices again.
+    if (!previewGui.CallsTo("SetLabelText").empty())
+      EXPECT_EQ(previewGui.CallsTo("SetLabelText").back(), "SetLabelText(7,\"12\")");
+    EXPECT_TRUE(pictures() == before);
+    // "Subset" still opens the preview of the study in view.
+    previewGui.Clear();
+    manager->Command(ZR_Ctl::Btn_Subset, nullptr);
+    EXPECT_TRUE(preview->IsShown());
+    preview->Event(ZR_PreviewEvent::Cancel);
+    EXPECT_EQ(manager->ShownVolume(), shown);
+  }
+  EXPECT_TRUE(Contains(Log(), "PreviewCancelled(): the study offered is not loaded; the study in view stays\n"));
+}
+
+// A stack tilted off the axes (as the MR sample, 7.7 degrees about x) whose slices follow
+// their normal is shown along its nearest axes: its orthogonal slices keep their titles and
+// letters (the labels of the settings, not "None"); an axial stack keeps them too.
+TEST_F(Loading, ATiltedStackKeepsItsTitlesAndLetters) {
+  const float c = std::cos(0.134f), s = std::sin(0.134f);
+  for (const bool tilted : {false, true}) {
+    std::unique_ptr<ZR_DicomVolume> volume = Gradient(16, 12);
+    volume->m_afRowDirection = {1, 0, 0};
+    volume->m_afColumnDirection = tilted ? std::array<float, 3>{0, c, -s} : std::array<float, 3>{0, 1, 0};
+    volume->m_afSliceDirection = tilted ? std::array<float, 3>{0, s, c} : std::array<float, 3>{0, 0, 1};
+    ASSERT_EQ(Hand(std::move(volume)), VR_OK);
+    ASSERT_EQ(LoadRange(0, 11), VR_OK);
+    EXPECT_EQ(manager->VolumeState().nLabels, settings.Display().labelMode) << tilted;
+    EXPECT_EQ(manager->VolumeState().nLabels, 0) << tilted;
+  }
 }
 
 TEST_F(Loading, SettingItemsTheLoadDependsOn) {

@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 
 #include "core/ZR_Ids.h"
 #include "core/ZR_Vocabulary.h"
 #include "measure/ZR_Annotations.h"
+#include "mpr/ZR_MprCrosshair.h"
 #include "tests/dicom/ZR_TestStudy.h"
 #include "tests/manager/ZR_LoadingFixture.h"
 
@@ -343,6 +345,96 @@ TEST_F(Measure, AViewWhosePlaneMovesLosesItsAnnotations) {
   manager->PointerMove(ZR_Panel::Mpr1, 40, 30);
   manager->LeftUp(ZR_Panel::Mpr1);
   EXPECT_TRUE(Of(ZR_Panel::Mpr1).IsEmpty());
+}
+
+TEST_F(Measure, EveryWayOfMovingAPlaneClearsItsAnnotationsAndAWindowChangeKeepsThem) {
+  Load(Uniform(32, 32, 400));
+  // A ruler, a pixel value and a ROI in a view; the press also makes it the active view and
+  // the one panel 8 (and the wheel) steers.
+  const auto annotate = [&](int32_t panel) {
+    manager->SetMprTool(ZR_MprTool::Ruler);
+    Click(panel, 10, 20);
+    Click(panel, 50, 20);
+    manager->SetMprTool(ZR_MprTool::PixelValue);
+    Click(panel, 30, 30);
+    manager->SetMprTool(ZR_MprTool::RoiStatistics);
+    Click(panel, 10, 10);
+    manager->PointerMove(panel, 40, 40);
+    Click(panel, 40, 40);
+    ASSERT_EQ(Of(panel).Count(List::Rulers), 1) << panel;
+    ASSERT_EQ(Of(panel).Count(List::PixelValues), 1) << panel;
+    ASSERT_EQ(Of(panel).Count(List::Rois), 1) << panel;
+  };
+  const auto drag = [&](int32_t panel, int32_t x, int32_t y, int32_t dx, int32_t dy) {
+    manager->PointerMove(panel, x, y);
+    manager->LeftDown(panel, x, y);
+    manager->PointerMove(panel, x + dx, y + dy);
+    manager->LeftUp(panel);
+  };
+  struct Case {
+    const char* what;
+    int32_t panel;
+    std::function<void()> move;
+    bool clears;
+  };
+  const Case cases[] = {
+      {"ten wheel steps", ZR_Panel::Mpr2, [&] { for (int32_t k = 0; k < 10; ++k) manager->MouseWheel(120, false, false); },
+       true},
+      {"a rotating drag", ZR_Panel::Mpr0,
+       [&] {
+         manager->SetMprTool(ZR_MprTool::RotateFree);
+         drag(ZR_Panel::Mpr0, 20, 20, 15, 6);
+       },
+       true},
+      {"a drag in the MPR screen's 3D view", ZR_Panel::Mpr1,
+       [&] {
+         manager->SetMprTool(ZR_MprTool::WindowLevel);
+         drag(ZR_Panel::MprView3D, 20, 20, 12, 4);
+       },
+       true},
+      {"a crosshair line dragged in another view", ZR_Panel::Mpr0,
+       [&] {
+         manager->SetMprTool(ZR_MprTool::WindowLevel);
+         manager->SetCrosshair(true);
+         // In the transverse view the sagittal plane is the vertical line through the middle.
+         manager->PointerMove(ZR_Panel::Mpr2, kPanel / 2, 10);
+         ASSERT_EQ(manager->CrosshairDrag(), ZR_MprCrosshair::PlaneCode(ZR_Panel::Mpr0));
+         manager->LeftDown(ZR_Panel::Mpr2, kPanel / 2, 10);
+         manager->PointerMove(ZR_Panel::Mpr2, kPanel / 2 + 8, 10);
+         manager->LeftUp(ZR_Panel::Mpr2);
+         manager->SetCrosshair(false);
+       },
+       true},
+      {"an orientation key", ZR_Panel::Mpr3, [&] { manager->KeyDown('A', false, false, false); }, true},
+      {"a window drag", ZR_Panel::Mpr1,
+       [&] {
+         manager->SetMprTool(ZR_MprTool::WindowLevel);
+         drag(ZR_Panel::Mpr1, 20, 20, 10, 5);
+       },
+       false},
+      {"a quick window", ZR_Panel::Mpr1, [&] { manager->KeyDown('1', false, false, false); }, false},
+  };
+  for (const Case& c : cases) {
+    manager->ResetMpr();
+    // Another view's annotations stay whatever happens to this one's plane.
+    const int32_t other = c.panel == ZR_Panel::Mpr3 ? ZR_Panel::Mpr1 : ZR_Panel::Mpr3;
+    annotate(other);
+    annotate(c.panel);
+    ASSERT_EQ(manager->ActiveMprView(), c.panel) << c.what;
+    ASSERT_EQ(manager->MainMprView(), c.panel) << c.what;
+    const int32_t values = Of(c.panel).Count(List::PixelValues);
+    c.move();
+    if (c.clears) {
+      EXPECT_TRUE(Of(c.panel).IsEmpty()) << c.what;
+    } else {
+      EXPECT_EQ(Of(c.panel).Count(List::Rulers), 1) << c.what;
+      EXPECT_EQ(Of(c.panel).Count(List::PixelValues), values) << c.what;
+      EXPECT_EQ(Of(c.panel).Count(List::Rois), 1) << c.what;
+    }
+    EXPECT_EQ(Of(other).Count(List::Rulers), 1) << c.what;
+    manager->SetMprTool(ZR_MprTool::WindowLevel);
+    Clear(6);
+  }
 }
 
 TEST_F(Measure, ARulerIsDrawnInYellowAlongItsLineUntilItIsCleared) {

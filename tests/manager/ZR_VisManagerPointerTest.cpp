@@ -150,6 +150,28 @@ TEST_F(Pointer, AMoveToTheSamePositionChangesNothingNotEvenTheCursor) {
   EXPECT_EQ(manager->PointerState().nLastX, 26);
 }
 
+// "Rotate MPR" turns a view's plane with the left button, up and down as well as sideways;
+// the right button is the view's menu and turns nothing.
+TEST_F(Pointer, RotateMprTurnsThePlaneWithTheLeftButtonOnly) {
+  manager->SetMprTool(ZR_MprTool::RotateFree);
+  float before[16];
+  std::copy_n(View(6).Orientation(), 16, before);
+  // Away from the crosshair lines (through the pane's centre), an upward drag.
+  manager->PointerMove(6, 14, 20);
+  ASSERT_EQ(manager->CrosshairDrag(), ZR_MprCrosshair::kNone);
+  manager->RightDown(6, 14, 20);
+  manager->PointerMove(6, 14, 4);
+  manager->RightUp(6);
+  for (int i = 0; i < 16; ++i) EXPECT_EQ(View(6).Orientation()[i], before[i]) << i;
+  manager->PointerMove(6, 14, 20);
+  manager->LeftDown(6, 14, 20);
+  manager->PointerMove(6, 14, 4);
+  manager->LeftUp(6);
+  EXPECT_TRUE(IsRotation(View(6).Orientation()));
+  // The plane tips up or down: its normal leaves the volume's z axis.
+  EXPECT_LT(View(6).Axis(2)[2], 0.99f);
+}
+
 TEST_F(Pointer, TheCursorShowsTheMprTool) {
   struct Case {
     int32_t tool, cursor;

@@ -34,6 +34,8 @@ namespace {
 class Radials : public ZR_LoadingFixture {
  protected:
   void LoadCube() {
+    // The series leaves the box out; the views it is compared with do too.
+    settings.Display().showBoundingBox = false;
     const std::vector<std::string> files = Files("radials", 12, 32);
     int32_t count = static_cast<int32_t>(files.size());
     ASSERT_EQ(manager->LoadStudy(files, count), VR_OK);

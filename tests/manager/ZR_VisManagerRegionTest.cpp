@@ -174,6 +174,29 @@ TEST_F(RegionViews, TheOutlineToolWaitsForAVolumeAndARotationClearsTheOutline) {
   EXPECT_EQ(manager->Tool3d(), ZR_Tool3d::Rotate);
 }
 
+// Choosing the outline tool again starts afresh at once: the closed outline leaves the picture
+// and "Remove selected region" has nothing to remove, before any click.
+TEST_F(RegionViews, ChoosingTheOutlineToolClearsTheOutlineAndItsRemoveButton) {
+  const int32_t dims[3] = {32, 32, 32};
+  Start(dims, ZR_TestVolume::Make(dims, [](int32_t, int32_t, int32_t) { return uint16_t{1500}; }));
+  for (ZR_Tool3d between : {ZR_Tool3d::Zoom, ZR_Tool3d::Roi}) {
+    manager->Select3dTool(ZR_Tool3d::Roi);
+    Click(12, 14);
+    Click(50, 20);
+    Click(30, 52);
+    Click(5, 5, true);
+    ASSERT_TRUE(gui.enabled[ZR_Ctl::Btn_Sculpt]);
+    manager->RedrawPanel(ZR_Panel::View3D);
+    ASSERT_GT(GreenCount(Read()), 0);
+    if (between != ZR_Tool3d::Roi) manager->Select3dTool(between);
+    manager->Select3dTool(ZR_Tool3d::Roi);
+    EXPECT_FALSE(manager->RoiShown()) << ZR_Number(between);
+    EXPECT_EQ(manager->Roi().PointCount(), 0);
+    EXPECT_FALSE(gui.enabled[ZR_Ctl::Btn_Sculpt]);
+    EXPECT_EQ(GreenCount(Read()), 0);
+  }
+}
+
 // The MIP of a volume with a bright block (3000) and a medium one (1600) in a background of
 // 800, with the threshold at entry 2000: no ray through the bright block may show a grey at
 // or above the threshold's; the rays that meet nothing above it must not change.

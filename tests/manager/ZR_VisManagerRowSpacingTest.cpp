@@ -108,6 +108,7 @@ class RowSpacing : public ZR_LoadingFixture {
 
 TEST_F(RowSpacing, ASagittalSeriesWithRectangularPixelsShowsWhatTheAxialOneShows) {
   settings.Display().showStudyDetails = false;
+  settings.Display().labelMode = 2;  // no letters over the views either
   const Views axial = Show(Axial());
   const Views sagittal = Show(Sagittal());
   for (int32_t k = 0; k < 4; ++k) {

@@ -1,9 +1,10 @@
 // Switching screens and render modes: nothing happens before a volume is loaded, the 3D
 // screen's controls and tool, the blend mode and table of each mode, the window tools a mode
 // drops, shading only in colour, and the MPR screen's 3D view in colour or grey (not set up
-// in software rendering).
+// in software rendering), and the 3D view kept while the MPR screen is shown again.
 #include <gtest/gtest.h>
 
+#include "render/ZR_Matrix4.h"
 #include "tests/manager/ZR_LoadingFixture.h"
 #include "tests/dicom/ZR_TestStudy.h"
 
@@ -108,4 +109,18 @@ TEST_F(Screens, InSoftwareRenderingTheMprScreensViewIsNotSetUp) {
   EXPECT_TRUE(manager->ShowMprScreen());
   EXPECT_FALSE(gui.Has("SetPanelCursor(8,11)"));
   EXPECT_FALSE(shared.ColourTableSelected());  // the software views are grey
+}
+
+TEST_F(Screens, PressingMprOnTheMprScreenKeepsThe3dViewAsItWasLeft) {
+  Load();
+  ASSERT_TRUE(manager->Show3DScreen());
+  float turned[16];
+  ZR_Matrix4::Rotation(40, 0, 0, 1).ToFloats(turned);
+  shared.SetRotation(turned);
+  // Once, twice, three times "MPR"; then back to 3D: the volume is turned as it was.
+  for (int32_t presses = 1; presses <= 3; ++presses) {
+    for (int32_t k = 0; k < presses; ++k) ASSERT_TRUE(manager->ShowMprScreen());
+    ASSERT_TRUE(manager->Show3DScreen());
+    for (int32_t i = 0; i < 16; ++i) EXPECT_FLOAT_EQ(shared.Rotation()[i], turned[i]) << presses << " presses, " << i;
+  }
 }

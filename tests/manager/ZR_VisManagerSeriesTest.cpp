@@ -62,6 +62,7 @@ class Series : public ZR_LoadingFixture {
           image.CopyPixelBuffer(pixels.data(), 1, 2, side * 2);
         });
     settings.Display().showStudyDetails = false;
+    settings.Display().labelMode = 2;  // no letters over the views either
     int32_t n = count;
     ASSERT_EQ(manager->LoadStudy(files, n), VR_OK);
     ASSERT_EQ(LoadRange(0, count - 1), VR_OK);

@@ -52,7 +52,7 @@ TEST_F(ManagerStartup, OpenLogWritesTheHeaderAndDefaultsTheCaptureDirectory) {
   manager.OpenLog(dir.string() + "/");
   EXPECT_EQ(manager.AppDir(), dir.string() + "/");
   EXPECT_EQ(manager.CaptureDir(), dir.string() + "/captured");
-  EXPECT_EQ(Log(), "Log created on Mon Jun 28 14:03:55 2010\n\nv1.9 build 20100628\n");
+  EXPECT_EQ(Log(), "Log created on Mon Jun 28 14:03:55 2010\n\nv1.9.2 beta build 20101109\n");
 }
 
 TEST_F(ManagerStartup, OpenLogKeepsACaptureDirectorySetBefore) {
@@ -91,7 +91,7 @@ TEST_F(ManagerStartup, SuccessfulStartUpEnablesTheRegionToolsAndWritesTheExactLo
   EXPECT_FALSE(manager.IsSoftwareRendering());
   EXPECT_EQ(gui.calls, (std::vector<std::string>{"EnableControl(13,true)", "EnableControl(14,true)",
                                                  "EnableControl(17,true)"}));
-  EXPECT_EQ(Log(), "Log created on Mon Jun 28 14:03:55 2010\n\nv1.9 build 20100628\n");
+  EXPECT_EQ(Log(), "Log created on Mon Jun 28 14:03:55 2010\n\nv1.9.2 beta build 20101109\n");
 }
 
 TEST_F(ManagerStartup, SoftwareRenderingWarnsAndStillSucceeds) {
@@ -111,7 +111,7 @@ TEST_F(ManagerStartup, SoftwareRenderingWarnsAndStillSucceeds) {
                 "EnableControl(13,true)", "EnableControl(14,true)", "EnableControl(17,true)"}));
   EXPECT_EQ(Log(),
             "Log created on Mon Jun 28 14:03:55 2010\n\n"
-            "v1.9 build 20100628\n"
+            "v1.9.2 beta build 20101109\n"
             "OnCreate(): Shaded Volume Rendering not supported by the graphics card.\n\n"
             "OnCreate(): CreateOpenGlViewports() returned VR_OG_SW_RENDER\n");
 }

@@ -66,7 +66,7 @@ TEST_F(ViewportStartup, OnCreateOnTheHeadlessDriverWritesTheStartUpLog) {
   std::vector<std::string> expected = {
       R"(Log created on Mon Jun 28 14:03:55 2010)",
       R"()",
-      R"(v1\.9 build 20100628)",
+      R"(v1\.9\.2 beta build 20101109)",
       R"(CreateOpenGlViewports\(\): Pixel Format OK)",
       R"(CreateOpenGlViewports\(\): Renderer = .+)",
       R"(CreateOpenGlViewports\(\): GL_VERSION = [0-9]\.[0-9].*)",

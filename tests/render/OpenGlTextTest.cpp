@@ -1,5 +1,6 @@
 // On-screen text: what reaches the display lists (data only, cut at the buffer, every byte
-// a character with a glyph), where study lines go, and what the views show.
+// a character with a glyph), where study lines go, and what the views show: every text over
+// its dark rim.
 #include "render/OpenGlText.h"
 
 #include <gtest/gtest.h>
@@ -33,17 +34,6 @@ TEST(OpenGlTextRules, ListTextKeepsDataAsDataAndEveryByteDrawable) {
   std::string umlauts;
   for (int i = 0; i < 300; ++i) umlauts += "\xC3\xBC";
   EXPECT_EQ(OpenGlText::ListText(umlauts), std::string(255, '\xFC'));
-}
-
-TEST(OpenGlTextRules, RightHandStudyLinesKeepTheirPlaceFromTheRightEdge) {
-  // A 20-character line at x = 0.9 on a 1272-pixel panel: 0.972, then 1 - 0.028 x 0.5.
-  EXPECT_NEAR(OpenGlText::StudyLineX(0.9f, 20, 1272), 0.986f, 1e-5f);
-  EXPECT_NEAR((OpenGlText::StudyLineX(0.9f, 20, 1272) - 0.5f) * 2, 0.972f, 1e-5f);
-  // On the 636-pixel panel the lines were placed for, only the length moves them.
-  EXPECT_NEAR(OpenGlText::StudyLineX(0.6f, 10, 636), 0.624f, 1e-5f);
-  // Left-hand lines stay where they are.
-  EXPECT_EQ(OpenGlText::StudyLineX(0.03f, 40, 1272), 0.03f);
-  EXPECT_EQ(OpenGlText::StudyLineX(0.5f, 40, 300), 0.5f);
 }
 
 TEST(OpenGlTextRules, OrientationLabels) {
@@ -137,54 +127,127 @@ TEST_F(TextOnPanel, PrintHandsTheListsAtMost255DataBytes) {
   text.AttachGl(&gl->Gl());
   EXPECT_TRUE(recording.Has("glRasterPos2f(0.25,-0.5)"));
   EXPECT_TRUE(recording.Has("glListBase(" + std::to_string(text.ListBase() - 32) + ")"));
-  EXPECT_EQ(recording.CallsTo("glCallLists"),
-            (std::vector<std::string>{"glCallLists(6,5121,p)", "glCallLists(255,5121,p)"}));
+  // Each text nine times: eight rim copies and the text itself.
+  std::vector<std::string> expected(9, "glCallLists(6,5121,p)");
+  expected.resize(18, "glCallLists(255,5121,p)");
+  EXPECT_EQ(recording.CallsTo("glCallLists"), expected);
   // Both matrices come back, the model-view one current.
   EXPECT_EQ(recording.CallsTo("glPushMatrix").size(), recording.CallsTo("glPopMatrix").size());
   EXPECT_EQ(recording.calls.back(), "glPopMatrix()");
   EXPECT_EQ(recording.CallsTo("glMatrixMode").back(), "glMatrixMode(5888)");
 }
 
+// Yellow text over white: every pixel next to a glyph pixel is either the glyph's or dark,
+// so the letters stand out wherever they are drawn; the colour comes back afterwards.
+TEST_F(TextOnPanel, TextOverABrightPictureHasADarkRim) {
+  gl->Gl().ClearColor(1, 1, 1, 1);
+  gl->Gl().Clear(GL_COLOR_BUFFER_BIT);
+  gl->Gl().Color4f(1, 1, 0, 1);
+  text.Print("90deg", -0.8f, -0.2f);
+  GLfloat colour[4] = {0, 0, 0, 0};
+  gl->Gl().GetFloatv(GL_CURRENT_COLOR, colour);
+  EXPECT_EQ(colour[0], 1);
+  EXPECT_EQ(colour[1], 1);
+  EXPECT_EQ(colour[2], 0);
+  const ZR_TestImage image = Read();
+  auto glyph = [&](int x, int y) {
+    const uint8_t* p = image.At(x, y);
+    return p[0] > 200 && p[1] > 200 && p[2] < 60;
+  };
+  auto dark = [&](int x, int y) {
+    const uint8_t* p = image.At(x, y);
+    return p[0] < 60 && p[1] < 60 && p[2] < 60;
+  };
+  int glyphs = 0, darks = 0, bare = 0;
+  for (int y = 1; y < 63; ++y)
+    for (int x = 1; x < 95; ++x) {
+      darks += dark(x, y) ? 1 : 0;
+      if (!glyph(x, y)) continue;
+      ++glyphs;
+      for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+          if (!glyph(x + dx, y + dy) && !dark(x + dx, y + dy)) ++bare;
+    }
+  EXPECT_GT(glyphs, 40);
+  EXPECT_GT(darks, glyphs / 2);
+  EXPECT_EQ(bare, 0);
+}
+
 TEST_F(TextOnPanel, ViewLabelsFollowTheLabelsMode) {
   const int32_t labels[6] = {1, 0, 3, 2, 4, 5};  // R L A P I S
   ZR_RecordingGl recording(&gl->Gl());
   text.AttachGl(&recording.Table());
-  text.DrawViewLabels(2, 2, labels);  // "None"
+  text.DrawViewLabels(2, 2, labels, 96, 64);  // "None"
   EXPECT_TRUE(recording.CallsTo("glCallLists").empty());
-  text.DrawViewLabels(2, 0, labels);  // axial, orientation letters: "Axial", R, L, P, A
   text.AttachGl(&gl->Gl());
-  EXPECT_EQ(recording.CallsTo("glCallLists"),
-            (std::vector<std::string>{"glCallLists(5,5121,p)", "glCallLists(1,5121,p)",
-                                      "glCallLists(1,5121,p)", "glCallLists(1,5121,p)",
-                                      "glCallLists(1,5121,p)"}));
-  EXPECT_EQ(recording.CallsTo("glRasterPos2f"),
-            (std::vector<std::string>{"glRasterPos2f(-0.97,0.925)", "glRasterPos2f(-0.99,0.05)",
-                                      "glRasterPos2f(0.83,0.05)", "glRasterPos2f(0,-0.95)",
-                                      "glRasterPos2f(0,0.91)"}));
+  // Axial, orientation letters: the title at the upper left, R left, L right, A top, P bottom.
+  ZR_TextLayout layout(text.Metrics(), 256, 256);
+  text.AddViewLabels(layout, 2, 0, labels);
+  std::vector<ZR_PlacedText> placed = layout.Lay();
+  auto find = [&](const char* t) {
+    for (const ZR_PlacedText& p : placed)
+      if (p.sText == t) return p;
+    ADD_FAILURE() << t;
+    return ZR_PlacedText{};
+  };
+  ASSERT_EQ(placed.size(), 5u);
+  EXPECT_LT(find("Axial").nX, 10);
+  EXPECT_GT(find("Axial").nY, 230);
+  EXPECT_LT(find("R").nX, 10);
+  EXPECT_GT(find("L").nX, 240);
+  EXPECT_NEAR(find("R").nY, 128, 10);
+  EXPECT_NEAR(find("A").nX, 128, 10);
+  EXPECT_GT(find("A").nY, 230);
+  EXPECT_LT(find("P").nY, 20);
+  // "X Y Z": the axis names instead of the letters.
+  ZR_TextLayout axes(text.Metrics(), 256, 256);
+  text.AddViewLabels(axes, 0, 1, labels);
+  placed = axes.Lay();
+  ASSERT_EQ(placed.size(), 5u);
+  find("Sagittal");
+  find("-Y");
+  find("+Z");
+
+  text.DrawViewLabels(2, 0, labels, 96, 64);
   const ZR_TestImage image = Read();
   EXPECT_GT(Lit(image, 0, 0, 96, 64), 30);
 }
 
-TEST_F(TextOnPanel, StudyDetailsPrintValuesAsTheyAreAndTheWindow) {
+TEST_F(TextOnPanel, StudyDetailsGoToTheirCornersAsTheyAreWithTheWindow) {
   const std::vector<ZR_StudyLine> lines = {{0.03f, 0.95f, "%n%s%s"},
                                            {0.9f, 0.95f, std::string(1000, 'D')},
-                                           {0.03f, 0.9f, "M\xC3\xBCller"}};
+                                           {0.03f, 0.9f, "M\xC3\xBCller"},
+                                           {0.03f, 0.97f, "top"},
+                                           {0.9f, 0.03f, "low right"}};
   const ZR_Window window{400, -20};
+  ZR_TextLayout layout(text.Metrics(), 1272, 600);
+  OpenGlText::AddStudyDetails(layout, lines, "0.70 x 0.70 x 1.25 mm", &window);
+  const std::vector<ZR_PlacedText> placed = layout.Lay();
+  auto at = [&](const std::string& t) {
+    for (const ZR_PlacedText& p : placed)
+      if (p.sText == t) return p;
+    ADD_FAILURE() << t;
+    return ZR_PlacedText{};
+  };
+  // Top left from the top down in the order of their height; the window above the voxel size
+  // at the lower left; right-hand lines end at the right margin.
+  EXPECT_GT(at("top").nY, at("%n%s%s").nY);
+  EXPECT_GT(at("%n%s%s").nY, at("M\xFCller").nY);
+  EXPECT_GT(at("W: 400 L: -20").nY, at("0.70 x 0.70 x 1.25 mm").nY);
+  EXPECT_LT(at("0.70 x 0.70 x 1.25 mm").nY, 20);
+  const ZR_PlacedText right = at("low right");
+  EXPECT_EQ(layout.Box(right).nRight, 1272 - ZR_TextLayout::kMargin);
+  // The 1000 D's: cut at the list buffer, then to the room beside the top-left line.
+  bool shortened = false;
+  for (const ZR_PlacedText& p : placed) shortened = shortened || (p.sText.rfind("DDD", 0) == 0 && p.sText.size() < 200);
+  EXPECT_TRUE(shortened);
+
   ZR_RecordingGl recording(&gl->Gl());
   text.AttachGl(&recording.Table());
-  text.DrawStudyDetails(1272, lines, "0.70 x 0.70 x 1.25 mm", &window);
-  text.DrawStudyDetails(1272, {}, "", nullptr);
+  text.DrawTexts(placed, 1272, 600);
   text.AttachGl(&gl->Gl());
-  EXPECT_EQ(recording.CallsTo("glCallLists"),
-            (std::vector<std::string>{"glCallLists(6,5121,p)", "glCallLists(255,5121,p)",
-                                      "glCallLists(6,5121,p)", "glCallLists(21,5121,p)",
-                                      "glCallLists(13,5121,p)",  // "W: 400 L: -20"
-                                      "glCallLists(0,5121,p)"}));
-  const std::vector<std::string> places = recording.CallsTo("glRasterPos2f");
-  ASSERT_EQ(places.size(), 6u);
-  EXPECT_EQ(places[0], "glRasterPos2f(-0.94,0.9)");
-  EXPECT_EQ(places[3], "glRasterPos2f(-0.95,-0.94)");
-  EXPECT_EQ(places[4], "glRasterPos2f(-0.95,-0.88)");
+  EXPECT_EQ(recording.CallsTo("glCallLists").size(), 9 * placed.size());
+  EXPECT_TRUE(recording.Has("glCallLists(13,5121,p)"));  // "W: 400 L: -20"
 }
 
 }  // namespace

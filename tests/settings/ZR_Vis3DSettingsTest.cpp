@@ -178,6 +178,25 @@ TEST(Settings, OutOfRangeValueKeepsItsFieldAndReadingGoesOn) {
   EXPECT_TRUE(defaults.SameValues(ZR_Vis3DSettings()));
 }
 
+// Every slab width the settings dialog accepts comes back from the file, both ends included;
+// one step beyond either end is refused.
+TEST(Settings, SlabWidthsAreReadBackOverTheWholeRangeTheDialogOffers) {
+  const struct {
+    float width;
+    bool kept;
+  } cases[] = {
+      {CutPlaneSettings::kMinSlabWidth, true},  {1.5f, true},           {CutPlaneSettings::kMaxSlabWidth, true},
+      {CutPlaneSettings::kMinSlabWidth / 2, false}, {CutPlaneSettings::kMaxSlabWidth + 0.5f, false},
+  };
+  for (const auto& c : cases) {
+    ZR_Vis3DSettings written;
+    written.CutPlane().slabWidth = c.width;
+    ZR_Vis3DSettings read;
+    read.ReadText(written.Text());
+    EXPECT_EQ(read.CutPlane().slabWidth, c.kept ? c.width : CutPlaneSettings{}.slabWidth) << c.width;
+  }
+}
+
 TEST(Settings, AssignCopiesEveryFieldButThePathAndSetDefaultsKeepsThePath) {
   ZR_Vis3DSettings source("/nonexistent/a.stg");
   ChangeEverything(source);

@@ -17,6 +17,12 @@ bool ZR_RecordingDrawSurface::SwapBuffers() {
   return forwarded && swapResult;
 }
 
+bool ZR_RecordingDrawSurface::ShowAgain() {
+  Record("ShowAgain");
+  // Alone it keeps its front buffer as a headless one does.
+  return m_pForward ? m_pForward->ShowAgain() : swapResult;
+}
+
 bool ZR_RecordingDrawSurface::ReadPixels(int32_t x, int32_t y, int32_t width, int32_t height,
                                          uint32_t format, uint32_t type, bool fromBack,
                                          void* pixels) {

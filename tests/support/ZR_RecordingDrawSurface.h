@@ -1,5 +1,5 @@
 #pragma once
-// Test double of a drawing surface: logs "MakeCurrent", "SwapBuffers" and
+// Test double of a drawing surface: logs "MakeCurrent", "SwapBuffers", "ShowAgain" and
 // "ReadPixels(x,y,w,h,format,type,back|front)". Alone it answers from a script and leaves the
 // pixels untouched; given a real surface to forward to, it passes every call on (answering
 // false where either says false) and takes that surface's size.
@@ -25,6 +25,7 @@ class ZR_RecordingDrawSurface : public ZR_DrawSurface {
 
   bool MakeCurrent() override;
   bool SwapBuffers() override;
+  bool ShowAgain() override;
   int32_t Width() const override { return m_pForward ? m_pForward->Width() : m_nWidth; }
   int32_t Height() const override { return m_pForward ? m_pForward->Height() : m_nHeight; }
   bool ReadPixels(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t format,

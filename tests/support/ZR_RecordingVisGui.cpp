@@ -108,7 +108,10 @@ bool ZR_RecordingVisGui::IsControlEnabled(int32_t id) {
   auto it = enabled.find(id);
   return it == enabled.end() ? true : it->second;
 }
-void ZR_RecordingVisGui::ShowMessage(const std::string& text) { Record(ZR_Call("ShowMessage", text)); }
+void ZR_RecordingVisGui::ShowMessage(const std::string& text, ZR_MessageKind kind) {
+  messageKinds.push_back(kind);
+  Record(ZR_Call("ShowMessage", text));
+}
 bool ZR_RecordingVisGui::AskYesNo(const std::string& question) {
   bool answer = defaultAnswer;
   if (!yesNoAnswers.empty()) {

@@ -33,8 +33,9 @@ class ZR_RecordingVisGui : public ZR_VisGui {
   int IndexOf(const std::string& call) const;
   // Every call of one slot, e.g. CallsTo("ShowMessage").
   std::vector<std::string> CallsTo(const std::string& slot) const;
-  // The texts passed to ShowMessage, in order.
+  // The texts passed to ShowMessage, in order, and the icon each was shown with.
   std::vector<std::string> Messages() const;
+  std::vector<ZR_MessageKind> messageKinds;
 
   // --- The contract ----------------------------------------------------------------------------
   int32_t GetControlCount() override;
@@ -59,7 +60,7 @@ class ZR_RecordingVisGui : public ZR_VisGui {
   bool IsControlVisible(int32_t id) override;
   void SetLabelText(int32_t id, const std::string& text) override;
   bool IsControlEnabled(int32_t id) override;
-  void ShowMessage(const std::string& text) override;
+  void ShowMessage(const std::string& text, ZR_MessageKind kind = ZR_MessageKind::Information) override;
   bool AskYesNo(const std::string& question) override;
   void ShowDialog(bool modal) override;
   void CloseDialog() override;
