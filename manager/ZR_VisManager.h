@@ -620,23 +620,6 @@ class ZR_VisManager : public ZR_VolumeLoader, public ZR_PresetEditorHost, public
   void DrawSlabPanel(int32_t index, bool swap);
   // The recorded drags replayed into the movie writer; false when no movie was kept.
   bool CreateMovie(const std::string& name);
-  // Opens the movie writer for `name` at width x height, showing the writer's warning; when
-  // it cannot be opened the user is told why and false is returned. Recorded and radial
-  // movies alike.
-  bool OpenMovie(const std::string& name, int32_t width, int32_t height);
-  // Ends the open movie: finished when every frame was `written` and it was not `cancelled`,
-  // else dropped. True when the movie is there; otherwise `message` says why for the user
-  // ("" after a cancel).
-  bool FinishMovie(const std::string& name, bool written, bool cancelled, std::string* message);
-  // Asked once before a series replaces the files `found` (those of EarlierSeriesFiles):
-  // false when the user keeps them.
-  bool ConfirmSeriesOverwrite(const std::vector<std::string>& found, const std::string& baseName);
-  // Writes the series writer's images as `baseName` in `mode` in place of the earlier
-  // series' files `earlier`, all or nothing (ZR_SeriesFiles::Replace); the file counter
-  // advances for an automatically named series. VR_OK, or VR_WRITE_FAILED with `error`
-  // saying why (the earlier series whole then). `caller` names the log line.
-  int32_t WriteSeriesReplacing(const std::string& baseName, int32_t mode, bool automatic,
-                               const std::vector<std::string>& earlier, const char* caller, std::string* error);
 
   // --- The tools' operations the pointer and key dispatch calls --------------------------------------
   // Virtual, so that tests can see them dispatched. They live with their topics: the curve's in

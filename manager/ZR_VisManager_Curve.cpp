@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <filesystem>
 #include <thread>
 
 #include "core/ZR_CmprGui.h"
@@ -11,6 +10,7 @@
 #include "core/ZR_ProgressBar.h"
 #include "core/ZR_Series.h"
 #include "core/ZR_VisGui.h"
+#include "manager/ZR_CaptureRun.h"
 #include "manager/ZR_VisManager.h"
 #include "mpr/ZR_CurveReformat.h"
 #include "output/ZR_Image.h"
@@ -438,21 +438,20 @@ int32_t ZR_VisManager::RunSections(bool capture, const ZR_SaveInfo* request) {
   if (!view.bCurveMode || curve.PointCount() < 2 || CaptureRunning() || m_oRun.bDrawing) return VR_OK;
   if (capture && !m_pSeriesWriter) return VR_WRITE_FAILED;
 
-  std::string base;
-  int32_t mode = ZR_ImageWriter::kDicomRgb;
-  std::vector<std::string> earlier;
+  ZR_CaptureRun run(m_pAppGui, m_pProgressBar, m_pSeriesWriter, nullptr);
   const bool automatic = m_bSaveToFolder || !request || request->sFileName.empty();
   if (capture) {
+    std::string base;
+    int32_t mode = ZR_ImageWriter::kDicomRgb;
     if (automatic) {
       // The sections are screen pictures: automatic naming writes them in colour too.
-      base = (std::filesystem::path(m_sCaptureDir) / ("lmx-series" + std::to_string(m_nSeriesCount) + "-")).string();
+      base = ZR_CaptureRun::SeriesName(m_sCaptureDir, m_nSeriesCount);
     } else {
       base = request->sFileName;
       mode = request->nWriteMode;
     }
     if (!ZR_ImageWriter::IsValidMode(mode)) return VR_WRITE_FAILED;
-    earlier = EarlierSeriesFiles(base, mode);
-    if (!ConfirmSeriesOverwrite(earlier, base)) return VR_OK;
+    if (!run.ClaimSeries(base, mode, m_oLoad.aStudyFiles, automatic ? &m_nSeriesCount : nullptr)) return VR_OK;
     curve.SetCine(true);
     if (m_pCmprGui) m_pCmprGui->SetCine(true);
   }
@@ -463,15 +462,11 @@ int32_t ZR_VisManager::RunSections(bool capture, const ZR_SaveInfo* request) {
   int32_t first = 0;
   if (!capture && curve.SectionType() == ZR_Curve::kAtVertices && curve.Current() < slots) first = curve.Current();
   const bool cine = curve.Cine();
-  m_oRun.bBusy = true;
+  run.Hold(&m_oRun.bBusy);
   if (capture) {
-    m_oRun.bCurveSeries = true;
-    m_pSeriesWriter->ClearImages();
-    if (m_pProgressBar) {
-      m_pProgressBar->SetMax(slots);
-      m_pProgressBar->SetText("Creating MPR Sections...");
-      m_pProgressBar->Show(true);
-    }
+    run.Hold(&m_oRun.bCurveSeries);
+    run.ClearImages();
+    run.ShowProgress(slots, "Creating MPR Sections...", true);
   }
   curve.SetCine(true);  // each section alone
   for (int32_t slot = first; slot < slots; ++slot) {
@@ -483,7 +478,7 @@ int32_t ZR_VisManager::RunSections(bool capture, const ZR_SaveInfo* request) {
         m_pSeriesWriter->AddImage(image);
       else
         ZR_Log::Entry("RunSections(): section " + std::to_string(slot) + " was not captured");
-      if (m_pProgressBar) m_pProgressBar->SetPosition(slot);
+      run.Progress(slot);
     } else {
       RedrawPanel(ZR_Panel::CurvedMpr);
       RedrawPanel(m_oMpr.nActiveView);  // its marker of the current section follows
@@ -498,19 +493,18 @@ int32_t ZR_VisManager::RunSections(bool capture, const ZR_SaveInfo* request) {
     if (m_pSeriesWriter->ImageCount() == 0) {
       error = "no section could be captured";
       result = VR_WRITE_FAILED;
-    } else {
-      result = WriteSeriesReplacing(base, mode, automatic, earlier, "RunSections", &error);
+    } else if (!run.WriteSeries("RunSections", &error)) {
+      result = VR_WRITE_FAILED;
     }
-    m_pSeriesWriter->ClearImages();
-    if (m_pProgressBar) m_pProgressBar->Close();
-    m_oRun.bCurveSeries = false;
+    run.ClearImages();
+    run.CloseProgress();
   }
-  m_oRun.bBusy = false;
+  run.Release();
   if (capture) {
     if (result == VR_OK)
       m_pAppGui->ShowMessage("MPR Sections saved.");
     else
-      m_pAppGui->ShowMessage("Unable to write the series " + base + ":\n" + error, ZR_MessageKind::Error);
+      m_pAppGui->ShowMessage(run.SeriesFailure(error), ZR_MessageKind::Error);
   }
   RedrawPanel(ZR_Panel::CurvedMpr);
   RedrawPanel(m_oMpr.nActiveView);

@@ -11,13 +11,11 @@
 #include "core/ZR_VisGui.h"
 #include "dicom/ZR_DicomVolume.h"
 #include "dicom/ZR_StudyInfo.h"
+#include "manager/ZR_CaptureRun.h"
 #include "manager/ZR_VisManager.h"
 #include "presets/ZR_PresetEditor.h"
 
 namespace {
-// The writer's own words when it cannot start a movie, after its reason.
-constexpr const char* kMovieStreamFailed = "Unable to Initialize AVI stream, Save Failed";
-
 // Controls a movie keeps from the user while it records or is made.
 constexpr int32_t kAlwaysHeld[] = {ZR_Ctl::sbtn_3D, ZR_Ctl::sbtn_MPR, ZR_Ctl::btn_Inbox, ZR_Ctl::Btn_Subset};
 constexpr int32_t k3dHeld[] = {ZR_Ctl::Btn_DoRadialMIP, ZR_Ctl::Btn_MipThreshold, ZR_Ctl::Btn_ResetVolume,
@@ -64,10 +62,8 @@ void ZR_VisManager::ToggleMovie(bool on, const std::string& name) {
   } else if (m_bSaveToFolder || !name.empty()) {
     std::string movie = name, text = MovieTextName(name);
     if (m_bSaveToFolder) {
-      const std::filesystem::path folder(m_sCaptureDir);
-      const std::string stem = "lmx-movie" + std::to_string(m_nMovieCount++);
-      movie = (folder / (stem + ".avi")).string();
-      text = (folder / (stem + ".txt")).string();
+      movie = ZR_CaptureRun::MovieName(m_sCaptureDir, m_nMovieCount++);
+      text = MovieTextName(movie);
     }
     RedrawPanel(ZR_Panel::View3D);
     const bool made = CreateMovie(movie);
@@ -100,7 +96,10 @@ bool ZR_VisManager::CreateMovie(const std::string& name) {
   if (frames < 1 || !m_pMovie || !m_pViewports) return false;
   const int32_t width = m_pViewports->Width(ZR_Panel::View3D) / 4 * 4;
   const int32_t height = m_pViewports->Height(ZR_Panel::View3D) / 4 * 4;
-  if (!OpenMovie(name, width, height)) return false;
+  ZR_CaptureRun run(m_pAppGui, m_pProgressBar, nullptr, m_pMovie);
+  m_nMovieWidth = width;
+  m_nMovieHeight = height;
+  if (!run.OpenMovie(name, width, height)) return false;
   (void)MakePanelCurrent(ZR_Panel::View3D);
   if (m_pPresetEditor) m_pPresetEditor->RestoreState(m_bMovieWindowPart);
   m_oTexture3dRenderer.UploadLut();
@@ -124,15 +123,11 @@ bool ZR_VisManager::CreateMovie(const std::string& name) {
   m_oShared.SetSlabThickness(m_oMoviePath.fSlabThickness);
   m_oScreen.oCutPlaneDisplay.slabWidth = m_oMoviePath.fSlabThickness;
 
-  m_oRun.bMovieRecording = true;
-  m_oRun.bBusy = true;
+  run.Hold(&m_oRun.bMovieRecording);
+  run.Hold(&m_oRun.bBusy);
   for (int32_t id : kHeldWhileMaking) m_pAppGui->EnableControl(id, false);
-  if (m_pProgressBar) {
-    m_pProgressBar->SetMax(frames + 1);
-    m_pProgressBar->SetText("Creating Movie...");
-    // The window with "Cancel": a movie can be stopped after any frame.
-    m_pProgressBar->Show(false);
-  }
+  // The window with "Cancel": a movie can be stopped after any frame.
+  run.ShowProgress(frames + 1, "Creating Movie...", false);
   SelectQuality(0, true);
   bool written = true;
   int32_t made = 0;
@@ -156,18 +151,14 @@ bool ZR_VisManager::CreateMovie(const std::string& name) {
       break;
     }
     ++made;
-    if (m_pProgressBar) m_pProgressBar->SetPosition(i);
+    run.Progress(i);
   }
   const bool cancelled = m_oRun.bMovieRecording == false && made < frames;
   std::string failure;
-  const bool kept = FinishMovie(name, written, cancelled, &failure);
-  if (m_pProgressBar) {
-    m_pProgressBar->Step(1);
-    m_pProgressBar->SetText("Writing AVI...");
-    m_pProgressBar->Close();
-  }
-  m_oRun.bMovieRecording = false;
-  m_oRun.bBusy = false;
+  const bool kept = run.FinishMovie(written, cancelled, &failure);
+  run.LastStep("Writing AVI...");
+  run.CloseProgress();
+  run.Release();
   for (int32_t id : kHeldWhileMaking) m_pAppGui->EnableControl(id, true);
 
   m_oShared.SetRotation(rotation);
@@ -184,45 +175,6 @@ bool ZR_VisManager::CreateMovie(const std::string& name) {
   ZR_Log::Entry("CreateMovie(): " + std::to_string(made) + " of " + std::to_string(frames) + " frames, " + name +
                 (kept ? "" : ", not kept"));
   return kept;
-}
-
-bool ZR_VisManager::OpenMovie(const std::string& name, int32_t width, int32_t height) {
-  m_nMovieWidth = width;
-  m_nMovieHeight = height;
-  if (!name.empty() && m_pMovie->Open(name, width, height, 24)) {
-    // Said once a movie, before its frames: it is made all the same.
-    const std::string warning = m_pMovie->Warning();
-    if (!warning.empty()) m_pAppGui->ShowMessage(warning, ZR_MessageKind::Warning);
-    return true;
-  }
-  const std::string reason = m_pMovie->LastError();
-  (void)m_pMovie->Close();
-  const std::string failed = kMovieStreamFailed;
-  std::string text = reason.empty() ? failed : reason;
-  if (text.size() < failed.size() || text.compare(text.size() - failed.size(), failed.size(), failed) != 0)
-    text += "\n" + failed;
-  ZR_Log::Entry("OpenMovie(): " + name + ": " + text);
-  m_pAppGui->ShowMessage(text, ZR_MessageKind::Error);
-  return false;
-}
-
-bool ZR_VisManager::FinishMovie(const std::string& name, bool written, bool cancelled, std::string* message) {
-  message->clear();
-  if (written && !cancelled) {
-    if (m_pMovie->Close()) return true;
-    const std::string reason = m_pMovie->LastError();
-    *message = "Unable to write the movie " + name + (reason.empty() ? ": it could not be finished." : ":\n" + reason);
-  } else {
-    // A movie with a gap, or one stopped half way, would pass for whole.
-    m_pMovie->Abandon();
-    if (!written) {
-      const std::string reason = m_pMovie->LastError();
-      *message = "Unable to write the movie " + name + ": a frame could not be written." +
-                 (reason.empty() ? "" : "\n" + reason);
-    }
-  }
-  ZR_Log::Entry("FinishMovie(): " + name + ": " + (message->empty() ? "cancelled" : *message));
-  return false;
 }
 
 void ZR_VisManager::CancelMovie() { m_oRun.bMovieRecording = false; }

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <filesystem>
 #include <thread>
 
 #include "core/ZR_Log.h"
@@ -11,6 +10,7 @@
 #include "core/ZR_ProgressBar.h"
 #include "core/ZR_Series.h"
 #include "core/ZR_VisGui.h"
+#include "manager/ZR_CaptureRun.h"
 #include "manager/ZR_VisManager.h"
 #include "core/ZR_RadialsGui.h"
 #include "output/ZR_ImageWriter.h"
@@ -80,18 +80,16 @@ int32_t ZR_VisManager::RenderRadials(int32_t kind, const ZR_RadialsSettings& set
   // Saved as images, the series replaces an earlier one of its name only when the user agrees.
   const bool series = kind == kRadialSaveAll && !movie && m_pSeriesWriter;
   const bool automatic = m_bSaveToFolder || !request || request->sFileName.empty();
-  std::string base;
-  int32_t mode = automatic ? ZR_ImageWriter::kDicomRgb : request->nWriteMode;
-  std::vector<std::string> earlier;
+  ZR_CaptureRun run(m_pAppGui, m_pProgressBar, m_pSeriesWriter, m_pMovie);
   if (series) {
-    base = automatic ? (std::filesystem::path(m_sCaptureDir) / ("lmx-series" + std::to_string(m_nSeriesCount) + "-")).string()
-                     : request->sFileName;
-    earlier = EarlierSeriesFiles(base, mode);
-    if (!ConfirmSeriesOverwrite(earlier, base)) return VR_OK;  // the user keeps the old files
+    const int32_t mode = automatic ? ZR_ImageWriter::kDicomRgb : request->nWriteMode;
+    const std::string base = automatic ? ZR_CaptureRun::SeriesName(m_sCaptureDir, m_nSeriesCount) : request->sFileName;
+    if (!run.ClaimSeries(base, mode, m_oLoad.aStudyFiles, automatic ? &m_nSeriesCount : nullptr))
+      return VR_OK;  // the user keeps the old files
   }
   if (capture) {
-    m_oRun.bBusy = true;
-    m_oRun.bRadialSeries = true;
+    run.Hold(&m_oRun.bBusy);
+    run.Hold(&m_oRun.bRadialSeries);
   }
   const int32_t panel = kind == kRadialStartPreview ? ZR_Panel::RadialStart
                         : kind == kRadialEndPreview ? ZR_Panel::RadialEnd
@@ -119,7 +117,6 @@ int32_t ZR_VisManager::RenderRadials(int32_t kind, const ZR_RadialsSettings& set
     RedrawPanel(panel);
   } else {
     bool opened = false;
-    std::string movieName;
     if (capture) {
       if (movie && m_pMovie && m_pViewports) {
         const int32_t width = m_pViewports->Width(ZR_Panel::View3D) / 4 * 4;
@@ -128,18 +125,15 @@ int32_t ZR_VisManager::RenderRadials(int32_t kind, const ZR_RadialsSettings& set
         // recorded one is: an empty name would only make the writer fail.
         std::string name = request ? request->sFileName : std::string();
         if (kind == kRadialSaveAll && (m_bSaveToFolder || name.empty()))
-          name = (std::filesystem::path(m_sCaptureDir) / ("lmx-movie" + std::to_string(m_nMovieCount++) + ".avi")).string();
-        movieName = name;
-        opened = OpenMovie(name, width, height);
+          name = ZR_CaptureRun::MovieName(m_sCaptureDir, m_nMovieCount++);
+        m_nMovieWidth = width;
+        m_nMovieHeight = height;
+        opened = run.OpenMovie(name, width, height);
         if (!opened) result = VR_WRITE_FAILED;
       }
-      if (m_pSeriesWriter) m_pSeriesWriter->ClearImages();
-      if (m_pProgressBar) {
-        m_pProgressBar->SetMax(frames);
-        m_pProgressBar->SetText("Creating MIP Radials...");
-        // The window with "Cancel": a series can be stopped after any frame.
-        m_pProgressBar->Show(false);
-      }
+      run.ClearImages();
+      // The window with "Cancel": a series can be stopped after any frame.
+      run.ShowProgress(frames, "Creating MIP Radials...", false);
       SelectQuality(0, true);
     }
     if (m_pRadialsGui) m_pRadialsGui->SetVisible(false);
@@ -161,25 +155,25 @@ int32_t ZR_VisManager::RenderRadials(int32_t kind, const ZR_RadialsSettings& set
           written = false;
         }
       }
-      if (m_pProgressBar) m_pProgressBar->SetPosition(i);
+      run.Progress(i);
     }
     if (capture) {
       const bool cancelled = !m_oRun.bRadialSeries;
       if (movie) {
         std::string failure;
-        if (opened && !FinishMovie(movieName, written, cancelled, &failure) && !failure.empty()) {
+        if (opened && !run.FinishMovie(written, cancelled, &failure) && !failure.empty()) {
           m_pAppGui->ShowMessage(failure, ZR_MessageKind::Error);
           result = VR_WRITE_FAILED;
         }
       } else if (series && !cancelled) {
         std::string error;
-        if (WriteSeriesReplacing(base, mode, automatic, earlier, "RenderRadials", &error) != VR_OK) {
-          m_pAppGui->ShowMessage("Unable to write the series " + base + ":\n" + error, ZR_MessageKind::Error);
+        if (!run.WriteSeries("RenderRadials", &error)) {
+          m_pAppGui->ShowMessage(run.SeriesFailure(error), ZR_MessageKind::Error);
           result = VR_WRITE_FAILED;
         }
       }
-      if (m_pSeriesWriter) m_pSeriesWriter->ClearImages();
-      if (m_pProgressBar) m_pProgressBar->Close();
+      run.ClearImages();
+      run.CloseProgress();
       if (cancelled && result == VR_OK) result = VR_WRITE_FAILED;
     }
     if (m_pRadialsGui) m_pRadialsGui->SetVisible(true);
@@ -192,8 +186,7 @@ int32_t ZR_VisManager::RenderRadials(int32_t kind, const ZR_RadialsSettings& set
   m_oShared.SetRotation(remembered);
   m_pRenderer->Invalidate();
   if (capture) {
-    m_oRun.bBusy = false;
-    m_oRun.bRadialSeries = false;
+    run.Release();
     (void)MakePanelCurrent(ZR_Panel::View3D);
   }
   if (!current) return VR_OG_CONTEXT;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <filesystem>
 #include <system_error>
 #include <thread>
 
@@ -11,6 +10,8 @@
 #include "core/ZR_ProgressBar.h"
 #include "core/ZR_Series.h"
 #include "core/ZR_VisGui.h"
+#include "manager/ZR_CaptureRun.h"
+#include "manager/ZR_ScopedFlag.h"
 #include "manager/ZR_VisManager.h"
 #include "output/ZR_ImageWriter.h"
 #include "output/ZR_SaveInfo.h"
@@ -104,23 +105,17 @@ void ZR_VisManager::DrawSlabPanel(int32_t index, bool swap) {
   ZR_DrawSurface* surface = MakePanelCurrent(index);
   if (!surface) return;
   SelectQuality(0, false);
-  m_oRun.bDrawing = true;
+  const ZR_ScopedFlag drawing(m_oRun.bDrawing);
   DrawSlab(index, 0, m_oMpr.aViews[index].fSlabExtent, index == m_oMpr.nActiveView && swap);
   DrawCurve(index);
   DrawCrosshairs(index);
   DrawAnnotations(index);
   DrawStudyDetails(index);
   if (swap) (void)surface->SwapBuffers();
-  m_oRun.bDrawing = false;
 }
 
 std::vector<std::string> ZR_VisManager::EarlierSeriesFiles(const std::string& baseName, int32_t mode) const {
   return ZR_SeriesFiles::Earlier(baseName, mode, m_oLoad.aStudyFiles);
-}
-
-bool ZR_VisManager::ConfirmSeriesOverwrite(const std::vector<std::string>& found, const std::string& baseName) {
-  if (found.empty()) return true;
-  return m_pAppGui->AskYesNo(ZR_SeriesFiles::Question(found, baseName));
 }
 
 int32_t ZR_VisManager::RenderMprSeries(int32_t panel, int32_t action, const ZR_SaveInfo* request) {
@@ -132,32 +127,28 @@ int32_t ZR_VisManager::RenderMprSeries(int32_t panel, int32_t action, const ZR_S
   const int32_t count = multi ? std::max(info.nSliceCount, 1) : 1;
   int32_t mode = request ? request->nWriteMode : ZR_ImageWriter::kDicomGrey16;
   const bool automatic = m_bSaveToFolder || !request;
-  std::string base;
-  std::vector<std::string> earlier;
+  ZR_CaptureRun run(m_pAppGui, m_pProgressBar, m_pSeriesWriter, nullptr);
   if (action == kSeriesSave) {
+    std::string base;
     if (automatic) {
       mode = ZR_ImageWriter::kDicomGrey16;
-      base = (std::filesystem::path(m_sCaptureDir) / ("lmx-series" + std::to_string(m_nSeriesCount) + "-")).string();
+      base = ZR_CaptureRun::SeriesName(m_sCaptureDir, m_nSeriesCount);
     } else {
       base = request->sFileName;
     }
     if (!ZR_ImageWriter::IsValidMode(mode)) return VR_WRITE_FAILED;
-    earlier = EarlierSeriesFiles(base, mode);
-    if (!ConfirmSeriesOverwrite(earlier, base)) return VR_OK;  // the user keeps the old files
+    if (!run.ClaimSeries(base, mode, m_oLoad.aStudyFiles, automatic ? &m_nSeriesCount : nullptr))
+      return VR_OK;  // the user keeps the old files
   }
   const bool raw = automatic || mode == ZR_ImageWriter::kDicomGrey16 || mode == ZR_ImageWriter::kDicomGrey8;
 
   if (capture) {
-    m_oRun.bMultiCutSeries = true;
-    m_oRun.bBusy = true;
-    m_pSeriesWriter->ClearImages();
-    if (m_pProgressBar) {
-      m_pProgressBar->SetMax(count);
-      m_pProgressBar->SetText("Creating Multi-Cuts...");
-      m_pProgressBar->Show(true);
-    }
+    run.Hold(&m_oRun.bMultiCutSeries);
+    run.Hold(&m_oRun.bBusy);
+    run.ClearImages();
+    run.ShowProgress(count, "Creating Multi-Cuts...", true);
   }
-  m_oRun.bDrawing = true;
+  ZR_ScopedFlag drawing(m_oRun.bDrawing);
   int32_t result = VR_OK;
   for (int32_t i = 0; i < count; ++i) {
     const float centre = multi ? SeriesSliceCentre(panel, i) : 0;
@@ -180,44 +171,32 @@ int32_t ZR_VisManager::RenderMprSeries(int32_t panel, int32_t action, const ZR_S
       const int32_t captured = raw ? CaptureRawView(panel, kToSeries) : CaptureView(panel, kToSeries, i);
       m_bSlabInProgress = false;
       if (captured != VR_OK) ZR_Log::Entry("RenderMprSeries(): slice " + std::to_string(i) + " was not captured");
-      if (m_pProgressBar) m_pProgressBar->SetPosition(i);
+      run.Progress(i);
     } else {
       (void)surface->SwapBuffers();
       const bool pause = !(m_oAdapter.bSoftwareRendering && count > kUnpausedSoftwareSlices);
       if (pause && m_nSeriesPauseMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(m_nSeriesPauseMs));
     }
   }
-  m_oRun.bDrawing = false;
+  drawing.Clear();
 
   if (action == kSeriesSave && result == VR_OK) {
     std::string error;
     if (m_pSeriesWriter->ImageCount() == 0) {
       error = "no slice could be captured";
       result = VR_WRITE_FAILED;
-    } else {
-      result = WriteSeriesReplacing(base, mode, automatic, earlier, "RenderMprSeries", &error);
+    } else if (!run.WriteSeries("RenderMprSeries", &error)) {
+      result = VR_WRITE_FAILED;
     }
-    if (result != VR_OK)
-      m_pAppGui->ShowMessage("Unable to write the series " + base + ":\n" + error, ZR_MessageKind::Error);
+    if (result != VR_OK) m_pAppGui->ShowMessage(run.SeriesFailure(error), ZR_MessageKind::Error);
   }
   if (capture) {
-    m_pSeriesWriter->ClearImages();
-    if (m_pProgressBar) m_pProgressBar->Close();
-    m_oRun.bMultiCutSeries = false;
-    m_oRun.bBusy = false;
+    run.ClearImages();
+    run.CloseProgress();
+    run.Release();
     RedrawViews(false);
   } else {
     RedrawPanel(panel);
   }
   return result;
-}
-
-int32_t ZR_VisManager::WriteSeriesReplacing(const std::string& baseName, int32_t mode, bool automatic,
-                                            const std::vector<std::string>& earlier, const char* caller,
-                                            std::string* error) {
-  std::vector<std::string> written;
-  if (!ZR_SeriesFiles::Replace(*m_pSeriesWriter, baseName, mode, earlier, &written, error)) return VR_WRITE_FAILED;
-  if (automatic) ++m_nSeriesCount;
-  ZR_Log::Entry(std::string(caller) + "(): written " + std::to_string(written.size()) + " files under " + baseName);
-  return VR_OK;
 }

@@ -12,6 +12,7 @@
 #include "core/ZR_ProgressBar.h"
 #include "core/ZR_Settings.h"
 #include "core/ZR_VisGui.h"
+#include "manager/ZR_ScopedFlag.h"
 #include "manager/ZR_VisManager.h"
 #include "dicom/ZR_DicomVolume.h"
 #include "dicom/ZR_StudyInfo.h"
@@ -64,10 +65,8 @@ int32_t ZR_VisManager::LoadVolume(ZR_DicomVolume* volume) {
       return checked;
     }
   }
-  m_oLoad.bLoading = true;
-  const int32_t result = offered ? LoadOfferedVolume() : LoadVolumeNow(volume);
-  m_oLoad.bLoading = false;
-  return result;
+  const ZR_ScopedFlag loading(m_oLoad.bLoading);
+  return offered ? LoadOfferedVolume() : LoadVolumeNow(volume);
 }
 
 int32_t ZR_VisManager::CheckRange(const ZR_DicomVolume& volume, std::string& detail) {
