@@ -29,9 +29,10 @@ using Header = ZR_SeriesScanner::Header;
 using Tag = uint32_t;
 constexpr Tag T(uint16_t g, uint16_t e) { return ZR_DcmDataSet::Tag(g, e); }
 
-// The leading part read first; headers are rarely longer. A file whose header reaches past it
-// is read again with twice as much, up to the whole file.
-constexpr size_t kFirstRead = 64 * 1024;
+// The leading part read first: a CT or MR header is a few KiB, and reading (and allocating)
+// more for every file costs more than the rare second read. A file whose header reaches past
+// it is read again with twice as much, up to the whole file.
+constexpr size_t kFirstRead = 8 * 1024;
 constexpr const char* kDirectorySopClass = "1.2.840.10008.1.3.10";
 
 class Descriptor {

@@ -231,6 +231,40 @@ TEST(ZR_SeriesScanner, TheListingDoesNotDependOnTheThreadCount) {
   EXPECT_EQ(text(ScanOk(dir, 3)), one);
 }
 
+// Only the start of each file is read first: headers longer than that (private data, long
+// texts) are read on, in either byte order, and a long header whose pixel data is cut
+// short is still left out.
+TEST(ZR_SeriesScanner, HeadersLongerThanTheFirstReadAreReadOn) {
+  const fs::path dir = ZR_TestData::ScratchDir("scan");
+  const std::vector<size_t> lengths = {0, 6000, 20000, 150000};
+  for (size_t n = 0; n < lengths.size(); ++n) {
+    const std::string comment(lengths[n], 'c');
+    Write(dir / std::to_string(n), "s", 10, [&](int32_t, ZR_DcmImage& i) {
+      Series(i, "1.2.3.8." + std::to_string(n), static_cast<int32_t>(n + 1));
+      i.Attributes().Add(0x0008, 0x103E, "long " + std::to_string(lengths[n]));
+      if (!comment.empty()) i.Attributes().Add(0x0040, 0xA160, comment);
+    });
+  }
+  ZR_DcmImage big = ZR_DicomFixtures::Image(ZR_DicomSeries::Flat(1));
+  big.SetSeriesUID("1.2.3.8.9");
+  big.Attributes().Add(0x0040, 0xA160, std::string(150000, 'c'));
+  for (const ZR_DcmImage::Syntax syntax : {ZR_DcmImage::Syntax::ExplicitLittle, ZR_DcmImage::Syntax::ExplicitBig}) {
+    std::vector<uint8_t> bytes = big.Encode(syntax);
+    bytes.resize(bytes.size() - 4);
+    ZR_DicomFixtures::Save(dir / (syntax == ZR_DcmImage::Syntax::ExplicitBig ? "cut big.dcm" : "cut little.dcm"), bytes);
+  }
+
+  const ZR_SeriesScanner::Listing listing = ScanOk(dir, 2);
+  ASSERT_EQ(listing.series.size(), lengths.size());
+  for (size_t n = 0; n < lengths.size(); ++n) {
+    EXPECT_EQ(listing.series[n].seriesDescription, "long " + std::to_string(lengths[n]));
+    EXPECT_EQ(listing.series[n].files.size(), 10u) << lengths[n];
+    EXPECT_TRUE(listing.series[n].loadable) << listing.series[n].reason;
+  }
+  ASSERT_EQ(listing.skipped.size(), 2u);
+  for (const std::string& s : listing.skipped) EXPECT_NE(s.find("cut short"), std::string::npos) << s;
+}
+
 // Files that are not usable DICOM (or not there) are named and left out; the rest is listed; a
 // link loop ends.
 TEST(ZR_SeriesScanner, BadFilesAreLeftOutAndLinkLoopsEnd) {
