@@ -179,13 +179,13 @@ class MprGeometry : public ZR_LoadingFixture {
     manager->SetMprTool(ZR_MprTool::RotateVertical);
     Drag(4, {{75, 20}, {75, 28}, {75, 36}});
     manager->MouseWheel(120, false, true);
-    manager->PointerMove(6, 80, 80);
+    manager->PointerMove(ZR_Panel::Mpr2, 80, 80);
     manager->MouseWheel(-120, false, false);
     // The sagittal line in the axial view (steep after the turns), dragged to the right.
-    const int32_t* r = manager->MprView(6).aLineRects[2];
+    const int32_t* r = manager->MprView(ZR_Panel::Mpr2).aLineRects[2];
     const int32_t y = kView / 4;
     const int32_t x = r[3] == r[1] ? r[0] : r[0] + (r[2] - r[0]) * (y - r[1]) / (r[3] - r[1]);
-    manager->PointerMove(6, x, y);
+    manager->PointerMove(ZR_Panel::Mpr2, x, y);
     ASSERT_EQ(manager->CrosshairDrag(), 12);
     Drag(6, {{x, y}, {x + 9, y + 2}}, false);
   }

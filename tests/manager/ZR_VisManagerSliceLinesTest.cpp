@@ -44,13 +44,13 @@ class SliceLines : public ZR_MprFixture {
 TEST_F(SliceLines, TheAxialSliceStaysUnderTheLineThatFollowsThePointer) {
   EXPECT_EQ(manager->SliceLines()[1], 32);
   // Panel 1's horizontal line, grabbed and dragged up by a quarter of the view.
-  manager->PointerMove(1, 50, 33);
+  manager->PointerMove(ZR_Panel::Ortho0, 50, 33);
   EXPECT_EQ(gui.cursors[1], ZR_Cursor::HorBar);
-  manager->LeftDown(1, 50, 33);
+  manager->LeftDown(ZR_Panel::Ortho0, 50, 33);
   EXPECT_EQ(manager->LineDrag(), 2);
-  manager->PointerMove(1, 50, 25);
-  manager->PointerMove(1, 50, 17);
-  manager->LeftUp(1);
+  manager->PointerMove(ZR_Panel::Ortho0, 50, 25);
+  manager->PointerMove(ZR_Panel::Ortho0, 50, 17);
+  manager->LeftUp(ZR_Panel::Ortho0);
   EXPECT_EQ(manager->LineDrag(), 0);
   EXPECT_FLOAT_EQ(manager->OrthoViews().afSlice[2], 0.25f);
   // Where the line is now drawn, and where its position is kept, is where the pointer is.
@@ -74,21 +74,21 @@ TEST_F(SliceLines, TheAxialSliceStaysUnderTheLineThatFollowsThePointer) {
 }
 
 TEST_F(SliceLines, TheSagittalSliceFollowsTheCoronalViewsVerticalLine) {
-  manager->PointerMove(2, 33, 50);
+  manager->PointerMove(ZR_Panel::Ortho1, 33, 50);
   EXPECT_EQ(gui.cursors[2], ZR_Cursor::VertBar);
-  manager->LeftDown(2, 33, 50);
-  manager->PointerMove(2, 41, 50);
-  manager->LeftUp(2);
+  manager->LeftDown(ZR_Panel::Ortho1, 33, 50);
+  manager->PointerMove(ZR_Panel::Ortho1, 41, 50);
+  manager->LeftUp(ZR_Panel::Ortho1);
   // 8 pixels of 64 across a view of 96 units, of which x fills 32.
   EXPECT_FLOAT_EQ(manager->OrthoViews().afSlice[0], 8.0f / 64 * 96 / 32);
   EXPECT_NEAR(CyanColumn(Read(2)), 40, 1);
   EXPECT_NEAR(manager->SliceLines()[2], 40, 1);
   EXPECT_NEAR(manager->SliceLines()[4], 40, 1);  // the axial view's vertical line
   // Far from any line a drag is a window drag, and releasing does not move a slice.
-  manager->LeftDown(2, 5, 5);
+  manager->LeftDown(ZR_Panel::Ortho1, 5, 5);
   EXPECT_EQ(manager->LineDrag(), 0);
-  manager->PointerMove(2, 9, 5);
-  manager->LeftUp(2);
+  manager->PointerMove(ZR_Panel::Ortho1, 9, 5);
+  manager->LeftUp(ZR_Panel::Ortho1);
   EXPECT_FLOAT_EQ(manager->OrthoViews().afSlice[0], 8.0f / 64 * 96 / 32);
 }
 
