@@ -168,16 +168,16 @@ TEST_F(Keys, SnapshotModeMarksThePanelsAndTheNextClickCaptures) {
   EXPECT_EQ(manager->later, (std::vector<std::string>{"CaptureView(5)"}));
   EXPECT_EQ(manager->ActiveMprView(), ZR_Panel::Mpr2);  // the click did nothing else
   manager->SetSnapshotMode(false);
-  EXPECT_EQ(gui.cursors[8], ZR_Cursor::Rotate);
-  EXPECT_EQ(gui.cursors[9], ZR_Cursor::WindowLevel);
+  EXPECT_EQ(gui.cursors[ZR_Panel::MprView3D], ZR_Cursor::Rotate);
+  EXPECT_EQ(gui.cursors[ZR_Panel::CurvedMpr], ZR_Cursor::WindowLevel);
   // 3D screen: panel 0's cursor comes back as it was.
   manager->ScreenStateForSetUp().nScreen = ZR_Screen::View3d;
-  gui.SetPanelCursor(0, ZR_Cursor::Zoom);
+  gui.SetPanelCursor(ZR_Panel::View3D, ZR_Cursor::Zoom);
   manager->SetSnapshotMode(true);
-  EXPECT_EQ(gui.cursors[0], ZR_Cursor::Capture);
+  EXPECT_EQ(gui.cursors[ZR_Panel::View3D], ZR_Cursor::Capture);
   manager->SetSnapshotMode(false);
-  EXPECT_EQ(gui.cursors[0], ZR_Cursor::Zoom);
-  EXPECT_EQ(gui.cursors[1], ZR_Cursor::Arrow);
+  EXPECT_EQ(gui.cursors[ZR_Panel::View3D], ZR_Cursor::Zoom);
+  EXPECT_EQ(gui.cursors[ZR_Panel::Ortho0], ZR_Cursor::Arrow);
   // Without a volume it does nothing.
   manager->VolumeStateForSetUp().bLoaded = false;
   manager->SetSnapshotMode(true);

@@ -45,7 +45,7 @@ TEST_F(SliceLines, TheAxialSliceStaysUnderTheLineThatFollowsThePointer) {
   EXPECT_EQ(manager->SliceLines()[1], 32);
   // Panel 1's horizontal line, grabbed and dragged up by a quarter of the view.
   manager->PointerMove(ZR_Panel::Ortho0, 50, 33);
-  EXPECT_EQ(gui.cursors[1], ZR_Cursor::HorBar);
+  EXPECT_EQ(gui.cursors[ZR_Panel::Ortho0], ZR_Cursor::HorBar);
   manager->LeftDown(ZR_Panel::Ortho0, 50, 33);
   EXPECT_EQ(manager->LineDrag(), 2);
   manager->PointerMove(ZR_Panel::Ortho0, 50, 25);
@@ -75,7 +75,7 @@ TEST_F(SliceLines, TheAxialSliceStaysUnderTheLineThatFollowsThePointer) {
 
 TEST_F(SliceLines, TheSagittalSliceFollowsTheCoronalViewsVerticalLine) {
   manager->PointerMove(ZR_Panel::Ortho1, 33, 50);
-  EXPECT_EQ(gui.cursors[2], ZR_Cursor::VertBar);
+  EXPECT_EQ(gui.cursors[ZR_Panel::Ortho1], ZR_Cursor::VertBar);
   manager->LeftDown(ZR_Panel::Ortho1, 33, 50);
   manager->PointerMove(ZR_Panel::Ortho1, 41, 50);
   manager->LeftUp(ZR_Panel::Ortho1);
