@@ -118,10 +118,10 @@ TEST_F(Commands, TheCrosshairButtonIsWhatTheViewsShowAndIsSaved) {
   EXPECT_TRUE(recording.changed);
   EXPECT_TRUE(recording.Has("RefreshItem 3"));
   // No line is drawn in a view any more.
-  EXPECT_EQ(LineColumn(Read(6), 1), -1);
+  EXPECT_EQ(LineColumn(Read(ZR_Panel::Mpr2), 1), -1);
   Byte(ZR_Ctl::Sbtn_MprXhair, 1);
   EXPECT_TRUE(manager->CrosshairShown());
-  EXPECT_NE(LineColumn(Read(6)), -1);
+  EXPECT_NE(LineColumn(Read(ZR_Panel::Mpr2)), -1);
   // The settings dialog's value reaches the views and the button alike.
   settings.Display().showMprCrosshairs = false;
   gui.Clear();

@@ -68,7 +68,7 @@ class CutVoiImages : public ZR_MprFixture {
       shared.SetRotation(rotation);
       manager->SelectQuality(0, true);
       manager->RedrawPanel(ZR_Panel::View3D);
-      const ZR_TestImage image = Read(0);
+      const ZR_TestImage image = Read(ZR_Panel::View3D);
       const std::vector<uint8_t> expected = ZR_RayProjection::Project(shared, kPanel, kPanel, boxes);
       int64_t wrong = 0, lit = 0, certain = 0;
       for (int32_t j = 0; j < kPanel; ++j)
@@ -196,7 +196,7 @@ TEST_F(CutVoiImages, TheVoiBoxFollowsThePointerInTheViewsScaleAndDirection) {
   const auto centre = [&] {
     manager->SelectQuality(0, true);
     manager->RedrawPanel(ZR_Panel::View3D);
-    const ZR_TestImage image = Read(0);
+    const ZR_TestImage image = Read(ZR_Panel::View3D);
     Point c;
     int64_t lit = 0;
     for (int32_t j = 0; j < image.nHeight; ++j)

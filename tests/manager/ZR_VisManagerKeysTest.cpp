@@ -105,15 +105,15 @@ TEST_F(Keys, CtrlXSwitchesTheCrosshairsOffAndLetsGoOfAGrabbedLine) {
   EXPECT_FALSE(settings.Display().showMprCrosshairs);
   EXPECT_TRUE(gui.Has("SetButtonDown(44,false)"));
   EXPECT_EQ(manager->CrosshairDrag(), ZR_MprCrosshair::kNone);
-  EXPECT_EQ(LineColumn(Read(6)), -1);
-  EXPECT_EQ(LineRow(Read(6)), -1);
+  EXPECT_EQ(LineColumn(Read(ZR_Panel::Mpr2)), -1);
+  EXPECT_EQ(LineRow(Read(ZR_Panel::Mpr2)), -1);
   // Hidden lines cannot be grabbed.
   manager->PointerMove(ZR_Panel::Mpr2, 32, 12);
   EXPECT_EQ(manager->CrosshairDrag(), ZR_MprCrosshair::kNone);
   Key(ZR_Key::X, true);
   EXPECT_TRUE(manager->CrosshairShown());
   EXPECT_TRUE(gui.Has("SetButtonDown(44,true)"));
-  EXPECT_NEAR(LineColumn(Read(6)), 32, 1);
+  EXPECT_NEAR(LineColumn(Read(ZR_Panel::Mpr2)), 32, 1);
 }
 
 TEST_F(Keys, EscapeAndDeleteGoToTheRegionOrTheCurve) {
@@ -215,7 +215,7 @@ TEST_F(Keys, ResetBringsTheLayoutBackAndTheCrosshairButtonLetsGo) {
 TEST_F(Keys, AlignToAxesTurnsTheVolumeOntoTheAxesWithoutCollapsingIt) {
   manager->ScreenStateForSetUp().nScreen = ZR_Screen::View3d;
   auto lit = [&] {
-    const ZR_TestImage view = Read(0);
+    const ZR_TestImage view = Read(ZR_Panel::View3D);
     int count = 0;
     for (int32_t y = 0; y < view.nHeight; ++y)
       for (int32_t x = 0; x < view.nWidth; ++x) count += view.At(x, y)[0] + view.At(x, y)[1] + view.At(x, y)[2] > 60;

@@ -352,7 +352,7 @@ TEST_F(Pointer, WhatADragAwayFromTheLinesDoesInAnMprViewByTool) {
     manager->SetMprTool(c.tool);
     manager->PointerMove(ZR_Panel::Mpr2, 12, 44);
     ASSERT_EQ(manager->CrosshairDrag(), ZR_MprCrosshair::kNone);
-    DragUp(*manager, 6, 12, 44);
+    DragUp(*manager, ZR_Panel::Mpr2, 12, 44);
     manager->RedrawViews(false);
     bool turned = false;
     for (int i = 0; i < 16; ++i) turned |= View(ZR_Panel::Mpr2).Orientation()[i] != planes[2][i];

@@ -54,14 +54,14 @@ TEST_F(SliceLines, TheAxialSliceStaysUnderTheLineThatFollowsThePointer) {
   EXPECT_EQ(manager->LineDrag(), 0);
   EXPECT_FLOAT_EQ(manager->OrthoViews().afSlice[2], 0.25f);
   // Where the line is now drawn, and where its position is kept, is where the pointer is.
-  const ZR_TestImage sagittal = Read(1);
+  const ZR_TestImage sagittal = Read(ZR_Panel::Ortho0);
   EXPECT_NEAR(CyanRow(sagittal), 16, 1);
   EXPECT_NEAR(manager->SliceLines()[1], 16, 1);
   EXPECT_NEAR(manager->SliceLines()[3], 16, 1);  // and in the coronal view
   // The axial view shows the slice the sagittal view shows at the line (grey = value / 16,
   // 5 grey levels from one slice to the next, 1.33 pixels a slice). The volume fills the
   // middle third of both views across.
-  const ZR_TestImage axial = Read(3);
+  const ZR_TestImage axial = Read(ZR_Panel::Ortho2);
   const int32_t shown = axial.At(28, 28)[0];
   int32_t low = 255, high = 0;
   for (int32_t y = 14; y <= 18; ++y) {
@@ -81,7 +81,7 @@ TEST_F(SliceLines, TheSagittalSliceFollowsTheCoronalViewsVerticalLine) {
   manager->LeftUp(ZR_Panel::Ortho1);
   // 8 pixels of 64 across a view of 96 units, of which x fills 32.
   EXPECT_FLOAT_EQ(manager->OrthoViews().afSlice[0], 8.0f / 64 * 96 / 32);
-  EXPECT_NEAR(CyanColumn(Read(2)), 40, 1);
+  EXPECT_NEAR(CyanColumn(Read(ZR_Panel::Ortho1)), 40, 1);
   EXPECT_NEAR(manager->SliceLines()[2], 40, 1);
   EXPECT_NEAR(manager->SliceLines()[4], 40, 1);  // the axial view's vertical line
   // Far from any line a drag is a window drag, and releasing does not move a slice.
