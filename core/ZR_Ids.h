@@ -129,6 +129,8 @@ enum : int32_t {
   None = 12,         // "no panel" (e.g. no maximised view)
 };
 constexpr int32_t kPanelCount = 12;
+constexpr bool IsMpr(int32_t panel) { return panel >= Mpr0 && panel <= Mpr3; }
+constexpr bool IsOrtho(int32_t panel) { return panel >= Ortho0 && panel <= Ortho2; }
 }  // namespace ZR_Panel
 
 namespace ZR_Cursor {

@@ -19,7 +19,6 @@
 #include "output/ZR_Radials.h"
 
 namespace {
-bool IsMprPanel(int32_t panel) { return panel >= ZR_Panel::Mpr0 && panel <= ZR_Panel::Mpr3; }
 bool Is3dPanel(int32_t panel) { return panel == ZR_Panel::View3D || panel == ZR_Panel::MprView3D; }
 
 // Bits that the samples 0..range need.
@@ -46,7 +45,7 @@ bool ZR_VisManager::MakeScreenCapture(int32_t panel, ZR_Image* image) {
   if (panel >= ZR_Panel::Ortho0 && panel <= ZR_Panel::Mpr3 && w > 0) image->m_fPixelSpacing = PhysicalLength() / w;
   // An MPR view's picture lies in its plane; the screen's pixels are not the software
   // renderer's samples, so the plane is worked out for the screen's own grid.
-  if (IsMprPanel(panel)) {
+  if (ZR_Panel::IsMpr(panel)) {
     float position[3], orientation[6];
     if (m_oSoftwareRenderer.ScreenPlane(m_oMpr.aViews[panel].oView, w, h, position, orientation)) {
       std::copy_n(position, 3, image->m_afPosition.begin());
@@ -58,7 +57,7 @@ bool ZR_VisManager::MakeScreenCapture(int32_t panel, ZR_Image* image) {
 }
 
 bool ZR_VisManager::MakeRawCapture(int32_t panel, ZR_Image* image) {
-  if (!m_oVolume.bLoaded || !IsMprPanel(panel) || !m_pVolume) return false;
+  if (!m_oVolume.bLoaded || !ZR_Panel::IsMpr(panel) || !m_pVolume) return false;
   float position[3], orientation[6];
   // A slab view's values are its slab's: the series loop's slice, or the view's own slab.
   const MprViewInfo& view = m_oMpr.aViews[panel];

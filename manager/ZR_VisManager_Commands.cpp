@@ -10,6 +10,7 @@
 #include "manager/ZR_VisManager.h"
 #include "dicom/ZR_VolumePreview.h"
 #include "output/ZR_SaveInfo.h"
+#include "settings/ZR_SettingsItems.h"
 #include "settings/ZR_Vis3DSettings.h"
 
 namespace {
@@ -35,10 +36,7 @@ constexpr float kThickestSlice = 1024;   // mm
 constexpr float kWidestSlab = 10000;     // mm
 // A slice thickness that differs by no more than this is the same one.
 constexpr float kThicknessTolerance = 0.01f;
-constexpr int32_t kSettingLock = 4;
-constexpr int32_t kSettingColourMpr = 14;
 
-bool IsMprPanel(int32_t panel) { return panel >= ZR_Panel::Mpr0 && panel <= ZR_Panel::Mpr3; }
 
 // The slab radio group lists MPVR, MIP, MinIP; the views store MPVR, MinIP, MIP.
 int32_t SlabModeOfRadio(int32_t index) {
@@ -232,12 +230,12 @@ void ZR_VisManager::SetGrayMpr(bool gray) {
   const int32_t mode = gray ? 0 : 1;
   if (m_pWritableSettings && m_pWritableSettings->Renderer().mprDisplayMode != mode) {
     m_pWritableSettings->Renderer().mprDisplayMode = mode;
-    SettingChanged(kSettingColourMpr);
+    SettingChanged(ZR_SettingItem::MprDisplayMode);
   }
 }
 
 void ZR_VisManager::SetMprLayout(int32_t panel, int32_t layout) {
-  if (!IsMprPanel(panel) || layout < MprViewInfo::kSingle || layout > MprViewInfo::kSlab) return;
+  if (!ZR_Panel::IsMpr(panel) || layout < MprViewInfo::kSingle || layout > MprViewInfo::kSlab) return;
   m_oMpr.aViews[panel].oView.nLayout = layout;
   m_oMpr.aViews[panel].bChanged = true;
   RefreshMprControls();
@@ -249,7 +247,7 @@ void ZR_VisManager::SetMprLayout(int32_t panel, int32_t layout) {
 void ZR_VisManager::SetLockActiveView(bool locked, bool markChanged) {
   m_oMpr.bLockActiveView = locked;
   if (m_pWritableSettings) m_pWritableSettings->Display().lockActiveView = locked;
-  if (markChanged) SettingChanged(kSettingLock);
+  if (markChanged) SettingChanged(ZR_SettingItem::LockActiveView);
   m_pAppGui->SetMenuChecked(ZR_Menu::Mi_LockActiveView, locked);
 }
 

@@ -19,8 +19,6 @@
 #include "render/ZR_RenderPlatform.h"
 
 namespace {
-bool IsMprPanel(int32_t panel) { return panel >= ZR_Panel::Mpr0 && panel <= ZR_Panel::Mpr3; }
-
 // The window's section size box starts at this many millimetres.
 constexpr float kDefaultSectionMm = 50;
 // Points are drawn as squares of these sides (pixels).
@@ -136,7 +134,7 @@ void ZR_VisManager::CurvePress(int32_t panel, int32_t x, int32_t y, bool right) 
     RedrawPanel(m_oMpr.nActiveView);
     return;
   }
-  if (!IsMprPanel(panel) || !m_oMpr.aViews[panel].bCurveMode) return;
+  if (!ZR_Panel::IsMpr(panel) || !m_oMpr.aViews[panel].bCurveMode) return;
   MprViewInfo& view = m_oMpr.aViews[panel];
   ZR_Curve& curve = view.oCurve;
   const int32_t width = PanelWidth(panel), height = PanelHeight(panel);
@@ -173,7 +171,7 @@ void ZR_VisManager::CurvePress(int32_t panel, int32_t x, int32_t y, bool right) 
 }
 
 void ZR_VisManager::CurveHover(int32_t panel, int32_t x, int32_t y) {
-  if (!IsMprPanel(panel) || !m_oMpr.aViews[panel].bCurveMode) return;
+  if (!ZR_Panel::IsMpr(panel) || !m_oMpr.aViews[panel].bCurveMode) return;
   ZR_Curve& curve = m_oMpr.aViews[panel].oCurve;
   const int32_t hit = curve.HitTest(x, y, PanelWidth(panel), PanelHeight(panel));
   if (hit < 0 || hit == curve.CurrentPoint()) return;
@@ -191,7 +189,7 @@ void ZR_VisManager::CurveDrag(int32_t panel, int32_t x, int32_t y) {
     return;
   }
   // Only a drag that started with a press in this pane moves its points.
-  if (!IsMprPanel(panel) || panel != m_nCurvePressPanel || !m_oPointer.bLeftDown) return;
+  if (!ZR_Panel::IsMpr(panel) || panel != m_nCurvePressPanel || !m_oPointer.bLeftDown) return;
   MprViewInfo& view = m_oMpr.aViews[panel];
   const int32_t width = PanelWidth(panel), height = PanelHeight(panel);
   if (!view.bCurveMode || width <= 0 || height <= 0) return;

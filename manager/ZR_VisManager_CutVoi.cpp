@@ -8,15 +8,13 @@
 #include "edit3d/ZR_CutPlaneTool.h"
 #include "manager/ZR_VisManager.h"
 #include "render/ZR_GlFunctions.h"
+#include "settings/ZR_SettingsItems.h"
 #include "settings/ZR_Vis3DSettings.h"
 
 namespace {
-constexpr int32_t kSettingLiveCutView = 13;
 constexpr float kOutlineColour[3] = {0.0f, 0.6f, 1.0f};
 constexpr uint16_t kGrabbedStipple = 0x0F00;
 
-bool IsMprPanel(int32_t panel) { return panel >= ZR_Panel::Mpr0 && panel <= ZR_Panel::Mpr3; }
-bool IsOrthoPanel(int32_t panel) { return panel >= ZR_Panel::Ortho0 && panel <= ZR_Panel::Ortho2; }
 bool IsVoiTool(ZR_Tool3d tool) { return tool == ZR_Tool3d::VoiPosition || tool == ZR_Tool3d::VoiSize; }
 }  // namespace
 
@@ -84,12 +82,12 @@ void ZR_VisManager::SetCutPlaneDrag(bool on) {
   m_oMpr.bMprDisplay = !on;
   if (m_pWritableSettings && m_pWritableSettings->Renderer().liveCutView != on) {
     m_pWritableSettings->Renderer().liveCutView = on;
-    SettingChanged(kSettingLiveCutView);
+    SettingChanged(ZR_SettingItem::LiveCutView);
   }
 }
 
 void ZR_VisManager::AlignCutPlaneToMprView(int32_t panel) {
-  if (!IsMprPanel(panel)) return;
+  if (!ZR_Panel::IsMpr(panel)) return;
   const MprViewInfo& view = m_oMpr.aViews[panel];
   const float* right = view.Axis(0);
   const float* up = view.Axis(1);
@@ -132,8 +130,7 @@ void ZR_VisManager::DragCutPlane(int32_t panel, int32_t lastX, int32_t lastY, in
   ZR_CutState& cut = m_oShared.Cut();
   bool changed = false;
   if (left) {
-    const int32_t width = PanelWidth(panel), height = PanelHeight(panel);
-    const ZR_TrackballView ball{width, height, 0.75 * std::min(width / 2, height / 2)};
+    const ZR_TrackballView ball = RotationTrackball(panel);
     changed = ZR_CutPlaneTool::Turn(ball, m_oShared.Rotation(), lastX, lastY, x, y, cut.afMatrix);
   } else {
     CutPlaneSettings& display = m_oScreen.oCutPlaneDisplay;
@@ -177,7 +174,7 @@ bool ZR_VisManager::DragVoi(ZR_Tool3d tool, int32_t dx, int32_t dy, bool left, b
 }
 
 void ZR_VisManager::DragVoiInPane(int32_t panel, int32_t dx, int32_t dy) {
-  if (!m_oShared.VoiEnabled() || !IsOrthoPanel(panel)) return;
+  if (!m_oShared.VoiEnabled() || !ZR_Panel::IsOrtho(panel)) return;
   ZR_Box box = m_oShared.GetVoi();
   const ZR_VoiOutline::Pane pane = VoiPane(panel);
   // Pointer motion with y upwards, as the box's axes run on the pane.
@@ -210,14 +207,14 @@ ZR_VoiOutline::Pane ZR_VisManager::VoiPane(int32_t panel) const {
 }
 
 int32_t ZR_VisManager::PickVoiFace(int32_t panel, int32_t x, int32_t y) {
-  if (!m_oShared.VoiEnabled() || !IsOrthoPanel(panel) || !m_oScreen.Is3d()) return ZR_VoiOutline::kNone;
+  if (!m_oShared.VoiEnabled() || !ZR_Panel::IsOrtho(panel) || !m_oScreen.Is3d()) return ZR_VoiOutline::kNone;
   ZR_VoiOutline::Edges& edges = m_oScreen.aVoiEdges[panel - ZR_Panel::Ortho0];
   if (!ZR_VoiOutline::Compute(panel, m_oShared.GetVoi(), VoiPane(panel), &edges)) return ZR_VoiOutline::kNone;
   return ZR_VoiOutline::Pick(edges, x, y, m_oPointer.nPickTolerance);
 }
 
 void ZR_VisManager::DrawVoiOutline(int32_t panel) {
-  if (!m_oShared.VoiEnabled() || !IsOrthoPanel(panel) || !Gl()) return;
+  if (!m_oShared.VoiEnabled() || !ZR_Panel::IsOrtho(panel) || !Gl()) return;
   ZR_VoiOutline::Edges& e = m_oScreen.aVoiEdges[panel - ZR_Panel::Ortho0];
   if (!ZR_VoiOutline::Compute(panel, m_oShared.GetVoi(), VoiPane(panel), &e)) return;
   ZR_GlFunctions& gl = *Gl();

@@ -14,8 +14,6 @@ namespace {
 // A 3D-view drag step shorter than this (|dx| + |dy|, pixels) is not recorded into a movie.
 constexpr int32_t kSmallMove = 15;
 
-bool IsMprPanel(int32_t panel) { return panel >= ZR_Panel::Mpr0 && panel <= ZR_Panel::Mpr3; }
-bool IsOrthoPanel(int32_t panel) { return panel >= ZR_Panel::Ortho0 && panel <= ZR_Panel::Ortho2; }
 
 // The cursor of an orthogonal pane over a VOI edge (face 24..29), 0 for none.
 int32_t VoiEdgeCursor(int32_t panel, int32_t face) {
@@ -43,11 +41,11 @@ void ZR_VisManager::LeftDown(int32_t panel, int32_t x, int32_t y) {
       m_oScreen.nTool3d = ZR_Tool3d::CutPlane;
     } else if (panel == ZR_Panel::CurvedMpr) {
       CurvePress(panel, x, y, false);
-    } else if (IsMprPanel(panel)) {
+    } else if (ZR_Panel::IsMpr(panel)) {
       PressInMprView(panel);
       if (m_oMpr.aViews[panel].bCurveMode) CurvePress(panel, x, y, false);
     }
-  } else if (IsOrthoPanel(panel)) {
+  } else if (ZR_Panel::IsOrtho(panel)) {
     const int32_t face = PickVoiFace(panel, x, y);
     m_oPointer.bVoiEdgeHit = face != 0;
     if (face != 0)
@@ -73,7 +71,7 @@ void ZR_VisManager::RightDown(int32_t panel, int32_t x, int32_t y) {
   if (!PointerAllowed() || IsBusy()) return;
   m_oPointer.bMoved = false;
   m_oPointer.bRightDown = true;
-  if (m_oScreen.IsMpr() && IsMprPanel(panel)) {
+  if (m_oScreen.IsMpr() && ZR_Panel::IsMpr(panel)) {
     PressInMprView(panel);
     m_oMpr.nMainView = m_oMpr.nActiveView;
   } else if (m_oScreen.Is3d() && panel == ZR_Panel::View3D) {
@@ -105,7 +103,7 @@ void ZR_VisManager::SetPointerCursor(int32_t panel, int32_t x, int32_t y) {
       m_pAppGui->SetPanelCursor(panel, kMprCursors[ZR_Number(m_oMpr.nTool)]);
     return;
   }
-  if (!IsOrthoPanel(panel)) return;
+  if (!ZR_Panel::IsOrtho(panel)) return;
   const int32_t face = PickVoiFace(panel, x, y);
   if (face != 0) {
     m_oPointer.nVoiEdge = face;
@@ -141,7 +139,7 @@ void ZR_VisManager::PointerMove(int32_t panel, int32_t x, int32_t y) {
   }
   m_oPointer.bReleased = false;
   const bool mpr = m_oScreen.IsMpr();
-  if (mpr && IsMprPanel(panel) && !m_oAdapter.bSoftwareRendering && !m_oMpr.bLockActiveView) {
+  if (mpr && ZR_Panel::IsMpr(panel) && !m_oAdapter.bSoftwareRendering && !m_oMpr.bLockActiveView) {
     (void)ActivateMprView(panel);
     // Panel 8 shows the plane a hovered or grabbed line belongs to; it is redrawn only when
     // that changes the plane it shows.
@@ -158,7 +156,7 @@ void ZR_VisManager::PointerMove(int32_t panel, int32_t x, int32_t y) {
       if (IsMeasurementTool(m_oMpr.nTool)) HoverMeasurement(panel, x, y);
     }
     if (m_oMpr.bCrosshair && !m_oPointer.bCapturing) {
-      const int32_t code = mpr && IsMprPanel(panel) && m_oMpr.aViews[panel].Type() == MprViewInfo::kSingle
+      const int32_t code = mpr && ZR_Panel::IsMpr(panel) && m_oMpr.aViews[panel].Type() == MprViewInfo::kSingle
                                ? ZR_MprCrosshair::HitTest(m_oMpr.aViews[panel], panel, x, y, m_oPointer.nPickTolerance)
                                : ZR_MprCrosshair::kNone;
       if (code != ZR_MprCrosshair::kNone) m_pAppGui->SetPanelCursor(panel, ZR_Cursor::Pan);
@@ -175,13 +173,13 @@ void ZR_VisManager::PointerMove(int32_t panel, int32_t x, int32_t y) {
   const int32_t dx = x - lastX, dy = y - lastY;
   // A window drag covers the study's range across the view it happens in.
   if (m_pPresetEditor) m_pPresetEditor->SetDragArea(PanelWidth(panel), PanelHeight(panel));
-  if (IsOrthoPanel(panel) || IsMprPanel(panel) || panel == ZR_Panel::CurvedMpr) {
+  if (ZR_Panel::IsOrtho(panel) || ZR_Panel::IsMpr(panel) || panel == ZR_Panel::CurvedMpr) {
     if (mpr) {
-      if (IsMprPanel(panel))
+      if (ZR_Panel::IsMpr(panel))
         DragInMprView(panel, x, y, dx, dy);
       else if (panel == ZR_Panel::CurvedMpr)
         CurveDrag(panel, x, y);
-    } else if (m_oScreen.nTool3d != ZR_Tool3d::Seed && IsOrthoPanel(panel)) {
+    } else if (m_oScreen.nTool3d != ZR_Tool3d::Seed && ZR_Panel::IsOrtho(panel)) {
       const bool voi = m_oShared.VoiEnabled();
       if (voi && ((m_oPointer.nVoiEdge != 0 && m_oPointer.bVoiEdgeHit) ||
                   m_oScreen.nTool3d == ZR_Tool3d::VoiPosition || m_oScreen.nTool3d == ZR_Tool3d::VoiSize)) {
@@ -321,7 +319,7 @@ void ZR_VisManager::LeftUp(int32_t panel) {
   m_oPointer.nLineDrag = 0;
   if (!m_oPointer.bMoved) return;
   if (m_oScreen.IsMpr() || !m_oScreen.bAutoQuality) {
-    if (IsMprPanel(panel)) {
+    if (ZR_Panel::IsMpr(panel)) {
       RedrawViews(false);
       if (m_oMpr.bMprDisplay) {
         if (m_oMpr.nCrosshairDrag == 0) m_oMpr.nMainView = m_oMpr.nActiveView;
@@ -342,7 +340,7 @@ void ZR_VisManager::RightUp(int32_t panel) {
   m_oPointer.bRightDown = false;
   m_oPointer.bReleased = true;
   if (!m_oScreen.bAutoQuality) return;
-  if (IsMprPanel(panel)) {
+  if (ZR_Panel::IsMpr(panel)) {
     RedrawViews(false);
     if (m_oMpr.bMprDisplay) {
       if (m_oMpr.nCrosshairDrag == 0) m_oMpr.nMainView = m_oMpr.nActiveView;

@@ -8,13 +8,8 @@
 #include "dicom/ZR_DicomVolume.h"
 #include "mpr/ZR_StandardOrientations.h"
 #include "presets/ZR_QuickWindows.h"
+#include "settings/ZR_SettingsItems.h"
 #include "settings/ZR_Vis3DSettings.h"
-
-namespace {
-constexpr int32_t kSettingBoundingBox = 1;
-constexpr int32_t kSettingStudyDetails = 2;
-constexpr int32_t kSettingCrosshairs = 3;
-}  // namespace
 
 void ZR_VisManager::KeyDown(int32_t key, bool ctrl, bool, bool) {
   // Every shortcut acts on a shown volume (Ctrl+S would capture an empty view).
@@ -22,10 +17,10 @@ void ZR_VisManager::KeyDown(int32_t key, bool ctrl, bool, bool) {
   if (ctrl) {
     switch (key) {
       case ZR_Key::B:
-        if (m_oScreen.Is3d()) ToggleSetting(kSettingBoundingBox);
+        if (m_oScreen.Is3d()) ToggleSetting(ZR_SettingItem::BoundingBox);
         break;
       case ZR_Key::I:
-        ToggleSetting(kSettingStudyDetails);
+        ToggleSetting(ZR_SettingItem::StudyDetails);
         break;
       case ZR_Key::S:
         if (m_oScreen.IsMpr()) (void)CaptureRawView(m_oMpr.nActiveView, kToSnapshot);
@@ -66,8 +61,8 @@ void ZR_VisManager::KeyDown(int32_t key, bool ctrl, bool, bool) {
 void ZR_VisManager::ToggleSetting(int32_t id) {
   if (!m_pWritableSettings) return;
   DisplaySettings& display = m_pWritableSettings->Display();
-  if (id == kSettingBoundingBox) display.showBoundingBox = !display.showBoundingBox;
-  if (id == kSettingStudyDetails) display.showStudyDetails = !display.showStudyDetails;
+  if (id == ZR_SettingItem::BoundingBox) display.showBoundingBox = !display.showBoundingBox;
+  if (id == ZR_SettingItem::StudyDetails) display.showStudyDetails = !display.showStudyDetails;
   SettingChanged(id);
   ApplySettingNow(id);
 }
@@ -106,7 +101,7 @@ void ZR_VisManager::SetCrosshair(bool shown) {
   m_oTexture3dRenderer.SetShowCrosshair(shown);
   if (m_pWritableSettings && m_pWritableSettings->Display().showMprCrosshairs != shown) {
     m_pWritableSettings->Display().showMprCrosshairs = shown;
-    SettingChanged(kSettingCrosshairs);
+    SettingChanged(ZR_SettingItem::MprCrosshairs);
   }
   if (!shown) m_oMpr.nCrosshairDrag = 0;
   RedrawViews(false);

@@ -19,7 +19,6 @@ namespace {
 using List = ZR_Annotations::List;
 using Point = ZR_MeasureState::Point;
 
-bool IsMprPanel(int32_t panel) { return panel >= ZR_Panel::Mpr0 && panel <= ZR_Panel::Mpr3; }
 // Strictly inside: a point on the view's edge samples nothing the view shows.
 bool InsideView(Point p) { return p.x > 0 && p.x < 1 && p.y > 0 && p.y < 1; }
 
@@ -37,7 +36,7 @@ ZR_ValueScale StudyScale(const ZR_DicomVolume* volume) {
 }  // namespace
 
 const ZR_Annotations& ZR_VisManager::Annotations(int32_t panel) const {
-  return m_aAnnotations[IsMprPanel(panel) ? panel - ZR_Panel::Mpr0 : 0];
+  return m_aAnnotations[ZR_Panel::IsMpr(panel) ? panel - ZR_Panel::Mpr0 : 0];
 }
 
 // --- Pointer events ------------------------------------------------------------------------------
@@ -47,7 +46,7 @@ void ZR_VisManager::DragMeasurement(int32_t panel, int32_t x, int32_t y) { Measu
 void ZR_VisManager::HoverMeasurement(int32_t panel, int32_t x, int32_t y) { Measure(panel, x, y, false); }
 
 void ZR_VisManager::Measure(int32_t panel, int32_t x, int32_t y, bool press) {
-  if (!IsMprPanel(panel) || !m_oVolume.bLoaded) return;
+  if (!ZR_Panel::IsMpr(panel) || !m_oVolume.bLoaded) return;
   const int32_t width = PanelWidth(panel), height = PanelHeight(panel);
   if (width <= 0 || height <= 0) return;
   const Point point{static_cast<float>(x) / static_cast<float>(width),
@@ -78,7 +77,7 @@ void ZR_VisManager::SwitchMeasureView(int32_t panel) {
   if (panel == m_oMpr.nMeasureView) return;
   const int32_t left = m_oMpr.nMeasureView;
   m_oMpr.nMeasureView = panel;
-  if (IsMprPanel(left)) RedrawPanel(left);
+  if (ZR_Panel::IsMpr(left)) RedrawPanel(left);
 }
 
 void ZR_VisManager::MeasurePixelValue(int32_t panel, Point point, bool press) {
@@ -215,13 +214,13 @@ bool ZR_VisManager::RoiStatistics(int32_t panel, ZR_Annotations::Roi& roi) {
 // --- Clearing ------------------------------------------------------------------------------------
 
 void ZR_VisManager::ClearLastAnnotation() {
-  if (!IsMprPanel(m_oMeasure.nLastView)) return;
+  if (!ZR_Panel::IsMpr(m_oMeasure.nLastView)) return;
   if (!ViewAnnotations(m_oMeasure.nLastView).RemoveLast(m_oMeasure.nLastList)) return;
   RedrawViews(true);
 }
 
 void ZR_VisManager::ClearAnnotations(int32_t panel) {
-  if (!IsMprPanel(panel)) return;
+  if (!ZR_Panel::IsMpr(panel)) return;
   ViewAnnotations(panel).Clear();
   RedrawPanel(panel);
 }
@@ -233,7 +232,7 @@ void ZR_VisManager::ClearAllAnnotations() {
 // --- Drawing -------------------------------------------------------------------------------------
 
 void ZR_VisManager::DrawAnnotations(int32_t index) {
-  if (!IsMprPanel(index) || !Gl()) return;
+  if (!ZR_Panel::IsMpr(index) || !Gl()) return;
   const ZR_Annotations& annotations = ViewAnnotations(index);
   if (annotations.IsEmpty()) return;
   const int32_t width = std::max(PanelWidth(index), 1), height = std::max(PanelHeight(index), 1);

@@ -15,8 +15,6 @@
 #include "render/ZR_Matrix4.h"
 
 namespace {
-bool IsMprPanel(int32_t panel) { return panel >= ZR_Panel::Mpr0 && panel <= ZR_Panel::Mpr3; }
-
 // Crosshair style: plane lines solid and 1.5 pixels wide, slab boundaries 1 pixel and
 // stippled; a grabbed or hovered line is stippled (a boundary more finely).
 constexpr float kLineColour[3] = {0.0f, 0.6f, 1.0f};
@@ -80,7 +78,7 @@ void ZR_VisManager::ResetMpr() {
 }
 
 bool ZR_VisManager::ActivateMprView(int32_t panel) {
-  if (!IsMprPanel(panel) || panel == m_oMpr.nActiveView || m_oMpr.bLockActiveView) return false;
+  if (!ZR_Panel::IsMpr(panel) || panel == m_oMpr.nActiveView || m_oMpr.bLockActiveView) return false;
   const bool curveBefore = m_oMpr.aViews[m_oMpr.nActiveView].bCurveMode;
   m_oMpr.nActiveView = panel;
   PointMprView3D(panel, true);
@@ -95,7 +93,7 @@ bool ZR_VisManager::ActivateMprView(int32_t panel) {
 }
 
 void ZR_VisManager::PointMprView3D(int32_t panel, bool redraw) {
-  if (!IsMprPanel(panel)) return;
+  if (!ZR_Panel::IsMpr(panel)) return;
   m_oMpr.nMainView = panel;
   if (redraw && !m_oAdapter.bSoftwareRendering) RedrawPanel(ZR_Panel::MprView3D);
 }
@@ -156,7 +154,7 @@ void ZR_VisManager::AlignToAxes() {
 }
 
 void ZR_VisManager::TurnMprView(int32_t panel, float degreesAboutRight, float degreesAboutUp) {
-  if (!m_oVolume.bLoaded || !IsMprPanel(panel)) return;
+  if (!m_oVolume.bLoaded || !ZR_Panel::IsMpr(panel)) return;
   MprViewInfo& view = m_oMpr.aViews[panel];
   float turned[16];
   (ZR_Matrix4::FromFloats(view.Orientation()) * ZR_Matrix4::Rotation(degreesAboutRight, 1, 0, 0) *
@@ -170,7 +168,7 @@ void ZR_VisManager::TurnMprView(int32_t panel, float degreesAboutRight, float de
 
 void ZR_VisManager::MoveMprView(int32_t panel, float millimetres) {
   const float length = PhysicalLength();
-  if (!m_oVolume.bLoaded || !IsMprPanel(panel) || length <= 0) return;
+  if (!m_oVolume.bLoaded || !ZR_Panel::IsMpr(panel) || length <= 0) return;
   ZR_MprDrag::MoveAlongNormal(m_oMpr.aViews[panel], millimetres / length * MprExtent());
   RedrawViews(true);
 }
@@ -213,8 +211,7 @@ void ZR_VisManager::DragInMprView(int32_t panel, int32_t x, int32_t y, int32_t d
 
 void ZR_VisManager::DragInMprView3D(int32_t panel, int32_t lastX, int32_t lastY, int32_t x, int32_t y, bool left,
                                     bool middle, bool right) {
-  const int32_t width = PanelWidth(panel), height = PanelHeight(panel);
-  const ZR_TrackballView ball{width, height, 0.75 * std::min(width / 2, height / 2)};
+  const ZR_TrackballView ball = RotationTrackball(panel);
   if (right) {
     m_oScreen.oTrackball = ball;
     m_oShared.Rotate(ball, lastX, lastY, x, y);

@@ -18,8 +18,6 @@
 #include "output/ZR_SeriesFiles.h"
 
 namespace {
-bool IsMprPanel(int32_t panel) { return panel >= ZR_Panel::Mpr0 && panel <= ZR_Panel::Mpr3; }
-
 // Viewing a series pauses on each slice, except a long series with the software renderer,
 // which is slow enough by itself.
 constexpr int32_t kUnpausedSoftwareSlices = 50;
@@ -119,7 +117,7 @@ std::vector<std::string> ZR_VisManager::EarlierSeriesFiles(const std::string& ba
 }
 
 int32_t ZR_VisManager::RenderMprSeries(int32_t panel, int32_t action, const ZR_SaveInfo* request) {
-  if (!IsMprPanel(panel) || !m_oVolume.bLoaded || m_oRun.bDrawing || CaptureRunning()) return VR_WRITE_FAILED;
+  if (!ZR_Panel::IsMpr(panel) || !m_oVolume.bLoaded || m_oRun.bDrawing || CaptureRunning()) return VR_WRITE_FAILED;
   MprViewInfo& info = m_oMpr.aViews[panel];
   const bool capture = action == kSeriesSave || action == kSeriesStore;
   if (capture && !m_pSeriesWriter) return VR_WRITE_FAILED;

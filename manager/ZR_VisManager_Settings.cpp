@@ -8,11 +8,8 @@
 #include "core/ZR_VisGui.h"
 #include "manager/ZR_VisManager.h"
 #include "dicom/ZR_VolumePreview.h"
+#include "settings/ZR_SettingsItems.h"
 #include "settings/ZR_Vis3DSettings.h"
-
-namespace {
-constexpr int32_t kLastSetting = 22;
-}
 
 void ZR_VisManager::ApplySetting(int32_t id) {
   // A load in progress reads these values; they change once it is done.
@@ -40,7 +37,7 @@ void ZR_VisManager::ApplyChangedSettings() {
   bool shading = false;
   for (int32_t id : changed) {
     ApplySettingNow(id);
-    shading = shading || id == 15 || id == 16 || id == 17;
+    shading = shading || id == ZR_SettingItem::Brightness || id == ZR_SettingItem::Contrast || id == ZR_SettingItem::Glossiness;
   }
   if (!shading) return;
   // The shading terms show once while interacting and once at full quality.
@@ -52,39 +49,39 @@ void ZR_VisManager::ApplyChangedSettings() {
 }
 
 void ZR_VisManager::ApplySettingNow(int32_t id) {
-  if (id < 0 || id > kLastSetting || !m_pSettingsModel) return;
+  if (id < 0 || id > ZR_SettingItem::kLast || !m_pSettingsModel) return;
   const ZR_Vis3DSettings& s = *m_pSettingsModel;
   switch (id) {
-    case 0:
+    case ZR_SettingItem::Labels:
       if (s.Display().labelMode != m_oVolume.nLabels) {
         m_oVolume.nLabels = s.Display().labelMode;
         RedrawViews(false);
       }
       break;
-    case 1:
+    case ZR_SettingItem::BoundingBox:
       m_oShared.SetShowBox(s.Display().showBoundingBox);
       m_pRenderer->Invalidate();
       RedrawPanel(ZR_Panel::View3D);
       break;
-    case 2:
+    case ZR_SettingItem::StudyDetails:
       m_pRenderer->Invalidate();
       if (m_oScreen.IsMpr())
         RedrawViews(false);
       else
         RedrawPanel(ZR_Panel::View3D);
       break;
-    case 3:
+    case ZR_SettingItem::MprCrosshairs:
       // The MPR views' lines and the orthogonal panes' crosshair both follow, and the button.
       SetCrosshair(s.Display().showMprCrosshairs);
       m_pAppGui->SetButtonDown(ZR_Ctl::Sbtn_MprXhair, m_oMpr.bCrosshair);
       break;
-    case 4:
+    case ZR_SettingItem::LockActiveView:
       SetLockActiveView(s.Display().lockActiveView, false);
       break;
-    case 5:
-    case 6:
-    case 7:
-    case 8: {
+    case ZR_SettingItem::ShowCutPlane:
+    case ZR_SettingItem::CutPlaneColour:
+    case ZR_SettingItem::Slab:
+    case ZR_SettingItem::SlabWidth: {
       m_oScreen.oCutPlaneDisplay = s.CutPlane();
       const float colour[4] = {m_oScreen.oCutPlaneDisplay.red, m_oScreen.oCutPlaneDisplay.green, m_oScreen.oCutPlaneDisplay.blue,
                                m_oScreen.oCutPlaneDisplay.opacity};
@@ -92,27 +89,27 @@ void ZR_VisManager::ApplySettingNow(int32_t id) {
       RedrawPanel(m_oScreen.IsMpr() ? ZR_Panel::MprView3D : ZR_Panel::View3D);
       break;
     }
-    case 9: {
+    case ZR_SettingItem::InteractionQuality: {
       const int32_t level = s.Renderer().interactionQuality;
       m_oScreen.nFinalMethod = level < 2 ? 2 : level < 4 ? 1 : 0;
       if (level >= 2) m_oTexture3dRenderer.SetSamplingRate(static_cast<float>(level + 1));
       break;
     }
-    case 10:
+    case ZR_SettingItem::FinalQuality:
       m_oTexture3dRenderer.SetSamplingRate(static_cast<float>(s.Renderer().finalQuality + 1));
       RedrawPanel(ZR_Panel::View3D);
       break;
-    case 11:
+    case ZR_SettingItem::Downsampling:
       m_oVolume.nSubsample = s.Renderer().downsampling;
       break;
-    case 12:
+    case ZR_SettingItem::AutoHighQuality:
       m_oScreen.bAutoQuality = s.Renderer().autoHighQuality;
       m_pAppGui->EnableControl(ZR_Ctl::Btn_FinalRender, !m_oScreen.bAutoQuality);
       break;
-    case 13:
+    case ZR_SettingItem::LiveCutView:
       m_oMpr.bMprDisplay = !s.Renderer().liveCutView;
       break;
-    case 14: {
+    case ZR_SettingItem::MprDisplayMode: {
       const bool gray = s.Renderer().mprDisplayMode == 0;
       // A load in progress shows the views in the mode it finds when it is done.
       if (m_oLoad.bLoading)
@@ -122,21 +119,21 @@ void ZR_VisManager::ApplySettingNow(int32_t id) {
       m_pAppGui->SetButtonDown(gray ? ZR_Ctl::Sbtn_GrayMpr : ZR_Ctl::Sbtn_ColourMpr, true);
       break;
     }
-    case 15:
+    case ZR_SettingItem::Brightness:
       m_oTexture3dRenderer.SetBrightness(s.Renderer().brightness);
       break;
-    case 16:
+    case ZR_SettingItem::Contrast:
       m_oTexture3dRenderer.SetContrast(s.Renderer().contrast);
       break;
-    case 17:
+    case ZR_SettingItem::Glossiness:
       m_oTexture3dRenderer.SetGloss(s.Renderer().glossiness);
       break;
-    case 18:
-    case 19:
-    case 20:
+    case ZR_SettingItem::AviCompressor:
+    case ZR_SettingItem::AviQuality:
+    case ZR_SettingItem::AviFrameRate:
       if (m_pMovie) m_pMovie->SetOptions(s.Avi().compressor, s.Avi().quality, s.Avi().frameRate);
       break;
-    case 21:
+    case ZR_SettingItem::DisableUndo:
       if (s.Performance().disableUndo) {
         m_oLoad.bUndoAvailable = false;
         m_oLoad.aUndoRaw.clear();
@@ -148,7 +145,7 @@ void ZR_VisManager::ApplySettingNow(int32_t id) {
         m_pAppGui->EnableControl(ZR_Ctl::Btn_Undo, false);
       }
       break;
-    case 22:
+    case ZR_SettingItem::DisableSubset:
       if (s.Performance().disableSubset) {
         if (m_pVolumePreview) m_pVolumePreview->Release();
         if (m_pIncomingPreview) m_pIncomingPreview->Release();

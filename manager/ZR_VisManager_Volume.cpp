@@ -20,12 +20,12 @@
 #include "dicom/ZR_VolumeBudget.h"
 #include "dicom/ZR_VolumePreview.h"
 #include "presets/ZR_PresetEditor.h"
+#include "settings/ZR_SettingsItems.h"
 #include "settings/ZR_Vis3DSettings.h"
 
 namespace {
 constexpr int32_t kProgressMax = 20;
 constexpr int32_t kMinimumSlices = 10;
-constexpr int32_t kLastAppliedSetting = 20;
 
 // "%1.2f", whatever the process locale.
 std::string Fixed2(float value) {
@@ -310,7 +310,7 @@ void ZR_VisManager::ApplySettingsOnce() {
   if (m_oLoad.bSettingsApplied) return;
   m_oLoad.bSettingsApplied = true;
   m_oShared.SetSlabThickness(m_oScreen.oCutPlaneDisplay.slabWidth);
-  for (int32_t id = 0; id <= kLastAppliedSetting; ++id) ApplySettingNow(id);
+  for (int32_t id = ZR_SettingItem::Labels; id <= ZR_SettingItem::kLastDefault; ++id) ApplySettingNow(id);
 }
 
 int32_t ZR_VisManager::FillVoxels(ZR_DicomVolume& volume) {

@@ -22,33 +22,33 @@ std::vector<int32_t> ZR_SettingsItems::Changed(const ZR_Vis3DSettings& before, c
   const RendererSettings& r1 = after.Renderer();
   const AviSettings& a0 = before.Avi();
   const AviSettings& a1 = after.Avi();
-  add(d0.labelMode != d1.labelMode, 0);
-  add(d0.showBoundingBox != d1.showBoundingBox, 1);
-  add(d0.showStudyDetails != d1.showStudyDetails, 2);
-  add(d0.showMprCrosshairs != d1.showMprCrosshairs, 3);
-  add(c0.slab != c1.slab, 7);
-  add(c0.showCutPlane != c1.showCutPlane, 5);
-  add(c0.slabWidth != c1.slabWidth, 8);
-  add(c0.red != c1.red || c0.green != c1.green || c0.blue != c1.blue || c0.opacity != c1.opacity, 6);
-  add(r0.interactionQuality != r1.interactionQuality, 9);
-  add(r0.finalQuality != r1.finalQuality, 10);
-  add(r0.downsampling != r1.downsampling, 11);
-  add(r0.autoHighQuality != r1.autoHighQuality, 12);
-  add(r0.mprDisplayMode != r1.mprDisplayMode, 14);
-  add(r0.brightness != r1.brightness, 15);
-  add(r0.contrast != r1.contrast, 16);
-  add(r0.glossiness != r1.glossiness, 17);
-  add(a0.compressor != a1.compressor, 18);
-  add(a0.quality != a1.quality, 19);
-  add(a0.frameRate != a1.frameRate, 20);
-  add(before.Performance().disableUndo != after.Performance().disableUndo, 21);
-  add(before.Performance().disableSubset != after.Performance().disableSubset, 22);
+  add(d0.labelMode != d1.labelMode, ZR_SettingItem::Labels);
+  add(d0.showBoundingBox != d1.showBoundingBox, ZR_SettingItem::BoundingBox);
+  add(d0.showStudyDetails != d1.showStudyDetails, ZR_SettingItem::StudyDetails);
+  add(d0.showMprCrosshairs != d1.showMprCrosshairs, ZR_SettingItem::MprCrosshairs);
+  add(c0.slab != c1.slab, ZR_SettingItem::Slab);
+  add(c0.showCutPlane != c1.showCutPlane, ZR_SettingItem::ShowCutPlane);
+  add(c0.slabWidth != c1.slabWidth, ZR_SettingItem::SlabWidth);
+  add(c0.red != c1.red || c0.green != c1.green || c0.blue != c1.blue || c0.opacity != c1.opacity, ZR_SettingItem::CutPlaneColour);
+  add(r0.interactionQuality != r1.interactionQuality, ZR_SettingItem::InteractionQuality);
+  add(r0.finalQuality != r1.finalQuality, ZR_SettingItem::FinalQuality);
+  add(r0.downsampling != r1.downsampling, ZR_SettingItem::Downsampling);
+  add(r0.autoHighQuality != r1.autoHighQuality, ZR_SettingItem::AutoHighQuality);
+  add(r0.mprDisplayMode != r1.mprDisplayMode, ZR_SettingItem::MprDisplayMode);
+  add(r0.brightness != r1.brightness, ZR_SettingItem::Brightness);
+  add(r0.contrast != r1.contrast, ZR_SettingItem::Contrast);
+  add(r0.glossiness != r1.glossiness, ZR_SettingItem::Glossiness);
+  add(a0.compressor != a1.compressor, ZR_SettingItem::AviCompressor);
+  add(a0.quality != a1.quality, ZR_SettingItem::AviQuality);
+  add(a0.frameRate != a1.frameRate, ZR_SettingItem::AviFrameRate);
+  add(before.Performance().disableUndo != after.Performance().disableUndo, ZR_SettingItem::DisableUndo);
+  add(before.Performance().disableSubset != after.Performance().disableSubset, ZR_SettingItem::DisableSubset);
   return items;
 }
 
 std::vector<int32_t> ZR_SettingsItems::DefaultsApplied() {
   std::vector<int32_t> items;
-  for (int32_t item = 0; item <= 20; ++item) items.push_back(item);
+  for (int32_t item = ZR_SettingItem::Labels; item <= ZR_SettingItem::kLastDefault; ++item) items.push_back(item);
   return items;
 }
 

@@ -8,9 +8,41 @@
 
 class ZR_Vis3DSettings;
 
+// The numbers of the setting items, as the dialog reports changes and the manager applies them.
+namespace ZR_SettingItem {
+enum : int32_t {
+  Labels = 0,
+  BoundingBox = 1,
+  StudyDetails = 2,
+  MprCrosshairs = 3,
+  LockActiveView = 4,  // no control in the dialog
+  ShowCutPlane = 5,
+  CutPlaneColour = 6,
+  Slab = 7,
+  SlabWidth = 8,
+  InteractionQuality = 9,
+  FinalQuality = 10,
+  Downsampling = 11,
+  AutoHighQuality = 12,
+  LiveCutView = 13,  // no control in the dialog
+  MprDisplayMode = 14,
+  Brightness = 15,
+  Contrast = 16,
+  Glossiness = 17,
+  AviCompressor = 18,
+  AviQuality = 19,
+  AviFrameRate = 20,
+  DisableUndo = 21,
+  DisableSubset = 22,
+};
+// The last item a reset to the defaults (and a newly loaded volume) applies.
+constexpr int32_t kLastDefault = AviFrameRate;
+constexpr int32_t kLast = DisableSubset;
+}  // namespace ZR_SettingItem
+
 class ZR_SettingsItems {
  public:
-  static constexpr int32_t kLastItem = 22;
+  static constexpr int32_t kLastItem = ZR_SettingItem::kLast;
   // The sliders of brightness, contrast and glossiness run 0..kShadingSteps.
   static constexpr int32_t kShadingSteps = 10;
   // The quality slider runs 0..kQualitySteps; each step is 10 %.

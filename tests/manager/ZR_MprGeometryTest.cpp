@@ -170,24 +170,24 @@ class MprGeometry : public ZR_LoadingFixture {
   // steps with and without Ctrl and Shift.
   void TurnAndStep() {
     manager->SetMprTool(ZR_MprTool::RotateFree);
-    Drag(7, {{20, 20}, {35, 28}, {50, 40}, {58, 41}});
+    Drag(ZR_Panel::Mpr3, {{20, 20}, {35, 28}, {50, 40}, {58, 41}});
     manager->MouseWheel(120, false, false);
     manager->MouseWheel(120, false, false);
     manager->SetMprTool(ZR_MprTool::RotateHorizontal);
-    Drag(5, {{20, 75}, {31, 75}, {40, 75}});
+    Drag(ZR_Panel::Mpr1, {{20, 75}, {31, 75}, {40, 75}});
     manager->MouseWheel(-120, true, false);
     manager->SetMprTool(ZR_MprTool::RotateVertical);
-    Drag(4, {{75, 20}, {75, 28}, {75, 36}});
+    Drag(ZR_Panel::Mpr0, {{75, 20}, {75, 28}, {75, 36}});
     manager->MouseWheel(120, false, true);
-    manager->PointerMove(6, 80, 80);
+    manager->PointerMove(ZR_Panel::Mpr2, 80, 80);
     manager->MouseWheel(-120, false, false);
     // The sagittal line in the axial view (steep after the turns), dragged to the right.
-    const int32_t* r = manager->MprView(6).aLineRects[2];
+    const int32_t* r = manager->MprView(ZR_Panel::Mpr2).aLineRects[2];
     const int32_t y = kView / 4;
     const int32_t x = r[3] == r[1] ? r[0] : r[0] + (r[2] - r[0]) * (y - r[1]) / (r[3] - r[1]);
-    manager->PointerMove(6, x, y);
+    manager->PointerMove(ZR_Panel::Mpr2, x, y);
     ASSERT_EQ(manager->CrosshairDrag(), 12);
-    Drag(6, {{x, y}, {x + 9, y + 2}}, false);
+    Drag(ZR_Panel::Mpr2, {{x, y}, {x + 9, y + 2}}, false);
   }
 
   void Drag(int32_t panel, const std::vector<std::array<int32_t, 2>>& path, bool hover = true) {

@@ -11,6 +11,7 @@
 #include "core/ZR_Ids.h"
 #include "core/ZR_Keys.h"
 #include "render/ZR_Matrix4.h"
+#include "settings/ZR_SettingsItems.h"
 #include "tests/dicom/ZR_TestStudy.h"
 #include "tests/manager/ZR_LoadingFixture.h"
 #include "tests/manager/ZR_MprTestManager.h"
@@ -117,14 +118,14 @@ TEST_F(Commands, TheCrosshairButtonIsWhatTheViewsShowAndIsSaved) {
   EXPECT_TRUE(recording.changed);
   EXPECT_TRUE(recording.Has("RefreshItem 3"));
   // No line is drawn in a view any more.
-  EXPECT_EQ(LineColumn(Read(6), 1), -1);
+  EXPECT_EQ(LineColumn(Read(ZR_Panel::Mpr2), 1), -1);
   Byte(ZR_Ctl::Sbtn_MprXhair, 1);
   EXPECT_TRUE(manager->CrosshairShown());
-  EXPECT_NE(LineColumn(Read(6)), -1);
+  EXPECT_NE(LineColumn(Read(ZR_Panel::Mpr2)), -1);
   // The settings dialog's value reaches the views and the button alike.
   settings.Display().showMprCrosshairs = false;
   gui.Clear();
-  manager->ApplySetting(3);
+  manager->ApplySetting(ZR_SettingItem::MprCrosshairs);
   EXPECT_FALSE(manager->CrosshairShown());
   EXPECT_TRUE(gui.Has("SetButtonDown(44,false)"));
 }
@@ -136,11 +137,11 @@ TEST_F(Commands, TheLockIsSwitchedFromThePopupAndMarkedThereOnly) {
   EXPECT_TRUE(recording.changed);
   EXPECT_TRUE(gui.Has("SetMenuChecked(10,true)"));
   // Locked, another view does not become active under the pointer.
-  manager->PointerMove(4, 10, 10);
-  EXPECT_EQ(manager->ActiveMprView(), 6);
+  manager->PointerMove(ZR_Panel::Mpr0, 10, 10);
+  EXPECT_EQ(manager->ActiveMprView(), ZR_Panel::Mpr2);
   recording.changed = false;
   settings.Display().lockActiveView = false;
-  manager->ApplySetting(4);
+  manager->ApplySetting(ZR_SettingItem::LockActiveView);
   EXPECT_FALSE(manager->LockActiveView());
   EXPECT_FALSE(recording.changed);  // the setting's own value: nothing new to save
 }
@@ -157,7 +158,7 @@ TEST_F(Commands, ColourOrGreyMprViewsFollowTheButtonsAndTheSetting) {
   EXPECT_FALSE(shared.ColourTableSelected());
   settings.Renderer().mprDisplayMode = 1;
   gui.Clear();
-  manager->ApplySetting(14);
+  manager->ApplySetting(ZR_SettingItem::MprDisplayMode);
   EXPECT_FALSE(manager->MprLayout().bGray);
   EXPECT_TRUE(gui.Has("SetButtonDown(42,true)"));
 }
@@ -209,23 +210,23 @@ TEST_F(Commands, AVoiFaceIsDraggedInAnOrthogonalPaneAndARefusedDragChangesNothin
   Byte(ZR_Ctl::Sbtn_Voi, 1);
   ASSERT_TRUE(manager->SetVoi({32, 32, 20}, {32, 32, 20}));
   manager->RedrawViews(false);
-  const ZR_VoiOutline::Edges e = manager->VoiEdges(2);  // coronal: x across, z up
+  const ZR_VoiOutline::Edges e = manager->VoiEdges(ZR_Panel::Ortho1);  // coronal: x across, z up
   ASSERT_EQ(e.nRightFace, ZR_VoiOutline::kUpperX);
   // The right side grabbed and carried 6 pixels to the right.
-  manager->PointerMove(2, e.nRight, 32);
-  manager->LeftDown(2, e.nRight, 32);
-  manager->PointerMove(2, e.nRight + 6, 32);
-  manager->LeftUp(2);
+  manager->PointerMove(ZR_Panel::Ortho1, e.nRight, 32);
+  manager->LeftDown(ZR_Panel::Ortho1, e.nRight, 32);
+  manager->PointerMove(ZR_Panel::Ortho1, e.nRight + 6, 32);
+  manager->LeftUp(ZR_Panel::Ortho1);
   EXPECT_FLOAT_EQ(manager->Voi().GetSize()[0], 38);
   EXPECT_FLOAT_EQ(manager->Voi().GetPosition()[0], 35);
-  EXPECT_EQ(manager->VoiEdges(2).nLeft, e.nLeft);
+  EXPECT_EQ(manager->VoiEdges(ZR_Panel::Ortho1).nLeft, e.nLeft);
   // The top (upper z) side pulled down past the bottom: refused, nothing moves.
   const ZR_Box before = manager->Voi();
-  const ZR_VoiOutline::Edges now = manager->VoiEdges(2);
-  manager->PointerMove(2, 32, now.nTop);
-  manager->LeftDown(2, 32, now.nTop);
-  manager->PointerMove(2, 32, now.nBottom + 5);
-  manager->LeftUp(2);
+  const ZR_VoiOutline::Edges now = manager->VoiEdges(ZR_Panel::Ortho1);
+  manager->PointerMove(ZR_Panel::Ortho1, 32, now.nTop);
+  manager->LeftDown(ZR_Panel::Ortho1, 32, now.nTop);
+  manager->PointerMove(ZR_Panel::Ortho1, 32, now.nBottom + 5);
+  manager->LeftUp(ZR_Panel::Ortho1);
   EXPECT_EQ(manager->Voi().GetSize(), before.GetSize());
   EXPECT_EQ(manager->Voi().GetPosition(), before.GetPosition());
 }
@@ -235,7 +236,7 @@ TEST_F(Commands, TheOutlineIsDrawnWhereTheEdgesArePicked) {
   Byte(ZR_Ctl::Sbtn_Voi, 1);
   ASSERT_TRUE(manager->SetVoi({20, 30, 16}, {30, 34, 20}));
   manager->RedrawViews(false);
-  for (int32_t panel = 1; panel <= 3; ++panel) {
+  for (int32_t panel = ZR_Panel::Ortho0; panel <= ZR_Panel::Ortho2; ++panel) {
     const ZR_VoiOutline::Edges e = manager->VoiEdges(panel);
     const ZR_TestImage image = Read(panel);
     auto outline = [&](int32_t x, int32_t y) {
@@ -256,16 +257,16 @@ TEST_F(Commands, TheCutPlaneToolMovesThePlaneOrWidensTheSlab) {
   manager->SetCutView(true);
   manager->Select3dTool(ZR_Tool3d::CutPlane);
   const double position = shared.Cut().dPosition;
-  manager->RightDown(0, 20, 20);
-  manager->PointerMove(0, 23, 30);
-  manager->RightUp(0);
+  manager->RightDown(ZR_Panel::View3D, 20, 20);
+  manager->PointerMove(ZR_Panel::View3D, 23, 30);
+  manager->RightUp(ZR_Panel::View3D);
   EXPECT_DOUBLE_EQ(shared.Cut().dPosition, position + 5);
   // A left drag turns the plane; its origin stays.
   float before[16];
   std::copy_n(shared.Cut().afMatrix, 16, before);
-  manager->LeftDown(0, 32, 32);
-  manager->PointerMove(0, 40, 30);
-  manager->LeftUp(0);
+  manager->LeftDown(ZR_Panel::View3D, 32, 32);
+  manager->PointerMove(ZR_Panel::View3D, 40, 30);
+  manager->LeftUp(ZR_Panel::View3D);
   EXPECT_NE(std::memcmp(before, shared.Cut().afMatrix, sizeof before), 0);
   EXPECT_FLOAT_EQ(shared.Cut().afMatrix[12], before[12]);
 }

@@ -13,6 +13,7 @@
 
 #include "core/ZR_Ids.h"
 #include "render/ZR_Matrix4.h"
+#include "settings/ZR_SettingsItems.h"
 #include "tests/manager/ZR_MprTestManager.h"
 #include "tests/support/ZR_RayProjection.h"
 #include "tests/support/ZR_TestVolume.h"
@@ -30,8 +31,8 @@ class CutVoiImages : public ZR_MprFixture {
     Start(kDims, kScale, ZR_TestVolume::Make(kDims, [](int32_t, int32_t, int32_t) { return uint16_t{4000}; }));
     settings.Display().showBoundingBox = false;
     settings.CutPlane().showCutPlane = false;  // the translucent square would light the removed side
-    manager->ApplySetting(1);
-    manager->ApplySetting(5);
+    manager->ApplySetting(ZR_SettingItem::BoundingBox);
+    manager->ApplySetting(ZR_SettingItem::ShowCutPlane);
     manager->Show3DScreen();
     // Everything from half the values up is white and opaque; maximum intensity, so a pixel is
     // lit exactly where its ray meets a voxel that is kept.
@@ -66,8 +67,8 @@ class CutVoiImages : public ZR_MprFixture {
       view.ToFloats(rotation);
       shared.SetRotation(rotation);
       manager->SelectQuality(0, true);
-      manager->RedrawPanel(0);
-      const ZR_TestImage image = Read(0);
+      manager->RedrawPanel(ZR_Panel::View3D);
+      const ZR_TestImage image = Read(ZR_Panel::View3D);
       const std::vector<uint8_t> expected = ZR_RayProjection::Project(shared, kPanel, kPanel, boxes);
       int64_t wrong = 0, lit = 0, certain = 0;
       for (int32_t j = 0; j < kPanel; ++j)
@@ -115,7 +116,7 @@ TEST_F(CutVoiImages, TheCutViewRemovesEverythingBehindThePlane) {
 TEST_F(CutVoiImages, WithBothOnTheSlabCutTakesTheVoisZFaces) {
   settings.CutPlane().slab = true;
   settings.CutPlane().slabWidth = 10;
-  manager->ApplySetting(7);
+  manager->ApplySetting(ZR_SettingItem::Slab);
   manager->SetCutView(true);
   shared.SetSlabThickness(10);
   shared.Cut().dPosition = 4;
@@ -131,8 +132,8 @@ TEST_F(CutVoiImages, TheCutFollowsThePlaneOfAnMprView) {
   // The axial view moved 5 mm along its normal; the 3D view is cut by it, keeping the side
   // its normal points to. An axial plane bounds z alone, so what is kept is a box.
   manager->ShowMprScreen();
-  manager->MoveMprView(6, 5);
-  const MprViewInfo& view = manager->MprView(6);
+  manager->MoveMprView(ZR_Panel::Mpr2, 5);
+  const MprViewInfo& view = manager->MprView(ZR_Panel::Mpr2);
   const float* n = view.Axis(2);
   ASSERT_NEAR(std::fabs(n[2]), 1, 1e-6);
   const double z = view.Position()[2];
@@ -140,7 +141,7 @@ TEST_F(CutVoiImages, TheCutFollowsThePlaneOfAnMprView) {
   manager->Show3DScreen();
   shared.ResetWindow(*manager->CurrentRenderer());
   manager->SetCutView(true);
-  manager->AlignCutPlaneToMprView(6);
+  manager->AlignCutPlaneToMprView(ZR_Panel::Mpr2);
   const double low[3] = {-kFar, -kFar, n[2] > 0 ? z : -kFar}, high[3] = {kFar, kFar, n[2] > 0 ? kFar : z};
   // Not the standard slant: it shows the axial cut face at a grazing 15 degrees, where the
   // sliver of volume next to the face is thinner than the slices sample.
@@ -194,8 +195,8 @@ TEST_F(CutVoiImages, TheVoiBoxFollowsThePointerInTheViewsScaleAndDirection) {
   };
   const auto centre = [&] {
     manager->SelectQuality(0, true);
-    manager->RedrawPanel(0);
-    const ZR_TestImage image = Read(0);
+    manager->RedrawPanel(ZR_Panel::View3D);
+    const ZR_TestImage image = Read(ZR_Panel::View3D);
     Point c;
     int64_t lit = 0;
     for (int32_t j = 0; j < image.nHeight; ++j)
@@ -228,21 +229,21 @@ TEST_F(CutVoiImages, TheVoiBoxFollowsThePointerInTheViewsScaleAndDirection) {
         ASSERT_TRUE(manager->SetVoi({14, 12, 10}, {24, 20, 16}));
         const Point before = centre();
         const int32_t x = kPanel / 2, y = kPanel / 2;
-        manager->PointerMove(0, x, y);
+        manager->PointerMove(ZR_Panel::View3D, x, y);
         const bool left = d.button[0] == 'l', middle = d.button[0] == 'm';
         if (left)
-          manager->LeftDown(0, x, y);
+          manager->LeftDown(ZR_Panel::View3D, x, y);
         else if (middle)
-          manager->MiddleDown(0, x, y);
+          manager->MiddleDown(ZR_Panel::View3D, x, y);
         else
-          manager->RightDown(0, x, y);
-        manager->PointerMove(0, x + d.dx, y + d.dy);
+          manager->RightDown(ZR_Panel::View3D, x, y);
+        manager->PointerMove(ZR_Panel::View3D, x + d.dx, y + d.dy);
         if (left)
-          manager->LeftUp(0);
+          manager->LeftUp(ZR_Panel::View3D);
         else if (middle)
-          manager->MiddleUp(0);
+          manager->MiddleUp(ZR_Panel::View3D);
         else
-          manager->RightUp(0);
+          manager->RightUp(ZR_Panel::View3D);
         const Point after = centre();
         // The box's motion b is the pointer's motion m along the axis: m - b is square to b.
         const double bx = after.x - before.x, by = after.y - before.y;

@@ -82,23 +82,23 @@ TEST_F(Frames, RepaintsAfterASwitchShowThePicturesAgainWithoutANewFrame) {
   ASSERT_TRUE(manager->Show3DScreen());
   manager->SetRepaintQuality(0);  // as the window's "3D" button sets it
   Reset();
-  for (int32_t panel = 0; panel <= 3; ++panel) flags[panel] = 1;
+  for (int32_t panel = ZR_Panel::View3D; panel <= ZR_Panel::Ortho2; ++panel) flags[panel] = 1;
   manager->RepaintFlagged();
-  manager->Repaint(0);  // an expose
+  manager->Repaint(ZR_Panel::View3D);  // an expose
   EXPECT_EQ(Frames3D(), 0);
   EXPECT_EQ(Shown(), (Panels{{0, 2}, {1, 1}, {2, 1}, {3, 1}}));
   // A panel of another size needs a new picture.
   ASSERT_TRUE(panels->Resize(0, 48, 48));
-  manager->Repaint(0);
+  manager->Repaint(ZR_Panel::View3D);
   EXPECT_EQ(Frames3D(), 1);
-  manager->Repaint(0);
+  manager->Repaint(ZR_Panel::View3D);
   EXPECT_EQ(Frames3D(), 0);
   // So does a changed view.
-  manager->LeftDown(0, 30, 30);
-  manager->PointerMove(0, 34, 30);
-  manager->LeftUp(0);
+  manager->LeftDown(ZR_Panel::View3D, 30, 30);
+  manager->PointerMove(ZR_Panel::View3D, 34, 30);
+  manager->LeftUp(ZR_Panel::View3D);
   EXPECT_EQ(Frames3D(), 2);
-  manager->Repaint(0);
+  manager->Repaint(ZR_Panel::View3D);
   EXPECT_EQ(Frames3D(), 0);
   manager->SetRepaintFlags(nullptr);
 }
@@ -107,15 +107,15 @@ TEST_F(Frames, ADragStepDrawsOneReducedFrameAndTheReleaseOneFullFrame) {
   ASSERT_TRUE(manager->Show3DScreen());
   manager->Select3dTool(ZR_Tool3d::Rotate);  // rotate
   Reset();
-  manager->LeftDown(0, 30, 30);
+  manager->LeftDown(ZR_Panel::View3D, 30, 30);
   EXPECT_EQ(Frames3D(), 0);
   for (int32_t step = 1; step <= 3; ++step) {
-    manager->PointerMove(0, 30 + 4 * step, 30);
+    manager->PointerMove(ZR_Panel::View3D, 30 + 4 * step, 30);
     EXPECT_EQ(Frames3D(), 1) << "step " << step;
     EXPECT_EQ(manager->RenderQuality(), 3);
     EXPECT_EQ(Shown()[0], 1) << "step " << step;
   }
-  manager->LeftUp(0);
+  manager->LeftUp(ZR_Panel::View3D);
   EXPECT_EQ(Frames3D(), 1);
   EXPECT_EQ(manager->RenderQuality(), 0);
   EXPECT_EQ(Shown()[0], 1);
@@ -157,11 +157,11 @@ TEST_F(Frames, InPartsAScreenSwitchShowsAnInteractiveFrameAtOnceAndTheFullOneInP
   EXPECT_EQ(manager->RefinementPercent(), -1);
 
   int32_t w = 0, h = 0, w2 = 0, h2 = 0;
-  const auto inParts = manager->ReadPanel(0, &w, &h, GL_RGB, GL_UNSIGNED_BYTE, 3, 1, false);
+  const auto inParts = manager->ReadPanel(ZR_Panel::View3D, &w, &h, GL_RGB, GL_UNSIGNED_BYTE, 3, 1, false);
   manager->RenderFullQuality();
   EXPECT_EQ(Frames3D(), 1);
   EXPECT_FALSE(manager->RefinementPending());
-  const auto atOnce = manager->ReadPanel(0, &w2, &h2, GL_RGB, GL_UNSIGNED_BYTE, 3, 1, false);
+  const auto atOnce = manager->ReadPanel(ZR_Panel::View3D, &w2, &h2, GL_RGB, GL_UNSIGNED_BYTE, 3, 1, false);
   ASSERT_TRUE(inParts && atOnce);
   ASSERT_EQ(w * h, w2 * h2);
   EXPECT_EQ(std::memcmp(inParts.get(), atOnce.get(), size_t(w) * h * 3), 0);
@@ -178,18 +178,18 @@ TEST_F(Frames, InPartsANewerActionAbandonsThePendingFrame) {
   const int64_t completed = manager->RefinementsCompleted();
   ASSERT_TRUE(manager->RefineStep());
   Reset();
-  manager->Repaint(0);
+  manager->Repaint(ZR_Panel::View3D);
   EXPECT_EQ(Frames3D(), 0);
   EXPECT_TRUE(manager->RefinementPending());
   EXPECT_EQ(recorded[0]->calls, (std::vector<std::string>{"ShowAgain"}));
   (void)Shown();
 
-  manager->LeftDown(0, 30, 30);
-  manager->PointerMove(0, 34, 30);
+  manager->LeftDown(ZR_Panel::View3D, 30, 30);
+  manager->PointerMove(ZR_Panel::View3D, 34, 30);
   EXPECT_FALSE(manager->RefinementPending());
   EXPECT_EQ(Frames3D(), 1);
   EXPECT_TRUE(manager->LastFrameInteractive());
-  manager->LeftUp(0);
+  manager->LeftUp(ZR_Panel::View3D);
   EXPECT_EQ(Frames3D(), 1);
   EXPECT_TRUE(manager->LastFrameInteractive());
   ASSERT_TRUE(manager->RefinementPending());

@@ -27,8 +27,8 @@ class Keys : public ZR_MprFixture {
 
 // Only the plane moves: the view's curve and its series' slice count stay.
 TEST_F(Keys, LettersGiveTheActiveViewItsStandardOrientationFromTheCentre) {
-  manager->PointerMove(5, 10, 10);
-  ASSERT_EQ(manager->ActiveMprView(), 5);
+  manager->PointerMove(ZR_Panel::Mpr1, 10, 10);
+  ASSERT_EQ(manager->ActiveMprView(), ZR_Panel::Mpr1);
   manager->MouseWheel(120, true, false);
   MprViewInfo& view = manager->MprLayoutForSetUp().aViews[5];
   view.aMeasurement[0] = 1;
@@ -55,7 +55,7 @@ TEST_F(Keys, LettersGiveTheActiveViewItsStandardOrientationFromTheCentre) {
   // Only the active view changes.
   float sagittal[16];
   ZR_StandardOrientations::LayoutPlane(4, sagittal);
-  EXPECT_TRUE(Same(manager->MprView(4).Orientation(), sagittal));
+  EXPECT_TRUE(Same(manager->MprView(ZR_Panel::Mpr0).Orientation(), sagittal));
 }
 
 TEST_F(Keys, InTheThreeDScreenLettersTurnTheVolume) {
@@ -98,22 +98,22 @@ TEST_F(Keys, CtrlShortcutsActOnlyInTheirScreen) {
 }
 
 TEST_F(Keys, CtrlXSwitchesTheCrosshairsOffAndLetsGoOfAGrabbedLine) {
-  manager->PointerMove(6, 32, 10);
+  manager->PointerMove(ZR_Panel::Mpr2, 32, 10);
   ASSERT_EQ(manager->CrosshairDrag(), ZR_MprCrosshair::PlaneCode(4));
   Key(ZR_Key::X, true);
   EXPECT_FALSE(manager->CrosshairShown());
   EXPECT_FALSE(settings.Display().showMprCrosshairs);
   EXPECT_TRUE(gui.Has("SetButtonDown(44,false)"));
   EXPECT_EQ(manager->CrosshairDrag(), ZR_MprCrosshair::kNone);
-  EXPECT_EQ(LineColumn(Read(6)), -1);
-  EXPECT_EQ(LineRow(Read(6)), -1);
+  EXPECT_EQ(LineColumn(Read(ZR_Panel::Mpr2)), -1);
+  EXPECT_EQ(LineRow(Read(ZR_Panel::Mpr2)), -1);
   // Hidden lines cannot be grabbed.
-  manager->PointerMove(6, 32, 12);
+  manager->PointerMove(ZR_Panel::Mpr2, 32, 12);
   EXPECT_EQ(manager->CrosshairDrag(), ZR_MprCrosshair::kNone);
   Key(ZR_Key::X, true);
   EXPECT_TRUE(manager->CrosshairShown());
   EXPECT_TRUE(gui.Has("SetButtonDown(44,true)"));
-  EXPECT_NEAR(LineColumn(Read(6)), 32, 1);
+  EXPECT_NEAR(LineColumn(Read(ZR_Panel::Mpr2)), 32, 1);
 }
 
 TEST_F(Keys, EscapeAndDeleteGoToTheRegionOrTheCurve) {
@@ -137,7 +137,7 @@ TEST_F(Keys, NoKeyActsWithoutAVolumeOrWhileBusy) {
     Key(ZR_Key::L);
     EXPECT_TRUE(manager->later.empty());
     EXPECT_TRUE(manager->CrosshairShown());
-    EXPECT_EQ(manager->MprView(6).Orientation()[0], 1);
+    EXPECT_EQ(manager->MprView(ZR_Panel::Mpr2).Orientation()[0], 1);
   }
 }
 
@@ -155,7 +155,7 @@ TEST_F(Keys, ChoosingAToolRemembersTheOneItReplacesForTool10) {
   EXPECT_EQ(manager->MprTool(), ZR_MprTool::WindowLevel);
   // A press with a measurement tool starts a measurement.
   manager->SetMprTool(ZR_MprTool::PixelValue);
-  manager->LeftDown(6, 10, 10);
+  manager->LeftDown(ZR_Panel::Mpr2, 10, 10);
   EXPECT_EQ(manager->later, (std::vector<std::string>{"StartMeasurement(6)"}));
 }
 
@@ -163,21 +163,21 @@ TEST_F(Keys, SnapshotModeMarksThePanelsAndTheNextClickCaptures) {
   // MPR screen: the MPR tool buttons are disabled and the panels show the capture cursor.
   manager->SetSnapshotMode(true);
   for (int32_t id : {40, 38, 39, 41}) EXPECT_TRUE(gui.Has("EnableControl(" + std::to_string(id) + ",false)"));
-  for (int32_t panel = 4; panel <= 8; ++panel) EXPECT_EQ(gui.cursors[panel], ZR_Cursor::Capture);
-  manager->LeftDown(5, 20, 20);
+  for (int32_t panel = ZR_Panel::Mpr0; panel <= ZR_Panel::MprView3D; ++panel) EXPECT_EQ(gui.cursors[panel], ZR_Cursor::Capture);
+  manager->LeftDown(ZR_Panel::Mpr1, 20, 20);
   EXPECT_EQ(manager->later, (std::vector<std::string>{"CaptureView(5)"}));
-  EXPECT_EQ(manager->ActiveMprView(), 6);  // the click did nothing else
+  EXPECT_EQ(manager->ActiveMprView(), ZR_Panel::Mpr2);  // the click did nothing else
   manager->SetSnapshotMode(false);
-  EXPECT_EQ(gui.cursors[8], ZR_Cursor::Rotate);
-  EXPECT_EQ(gui.cursors[9], ZR_Cursor::WindowLevel);
+  EXPECT_EQ(gui.cursors[ZR_Panel::MprView3D], ZR_Cursor::Rotate);
+  EXPECT_EQ(gui.cursors[ZR_Panel::CurvedMpr], ZR_Cursor::WindowLevel);
   // 3D screen: panel 0's cursor comes back as it was.
   manager->ScreenStateForSetUp().nScreen = ZR_Screen::View3d;
-  gui.SetPanelCursor(0, ZR_Cursor::Zoom);
+  gui.SetPanelCursor(ZR_Panel::View3D, ZR_Cursor::Zoom);
   manager->SetSnapshotMode(true);
-  EXPECT_EQ(gui.cursors[0], ZR_Cursor::Capture);
+  EXPECT_EQ(gui.cursors[ZR_Panel::View3D], ZR_Cursor::Capture);
   manager->SetSnapshotMode(false);
-  EXPECT_EQ(gui.cursors[0], ZR_Cursor::Zoom);
-  EXPECT_EQ(gui.cursors[1], ZR_Cursor::Arrow);
+  EXPECT_EQ(gui.cursors[ZR_Panel::View3D], ZR_Cursor::Zoom);
+  EXPECT_EQ(gui.cursors[ZR_Panel::Ortho0], ZR_Cursor::Arrow);
   // Without a volume it does nothing.
   manager->VolumeStateForSetUp().bLoaded = false;
   manager->SetSnapshotMode(true);
@@ -186,13 +186,13 @@ TEST_F(Keys, SnapshotModeMarksThePanelsAndTheNextClickCaptures) {
 
 TEST_F(Keys, ResetBringsTheLayoutBackAndTheCrosshairButtonLetsGo) {
   manager->SetMprTool(ZR_MprTool::RotateFree);
-  manager->PointerMove(7, 10, 10);
-  manager->LeftDown(7, 10, 10);
-  manager->PointerMove(7, 30, 40);
-  manager->LeftUp(7);
+  manager->PointerMove(ZR_Panel::Mpr3, 10, 10);
+  manager->LeftDown(ZR_Panel::Mpr3, 10, 10);
+  manager->PointerMove(ZR_Panel::Mpr3, 30, 40);
+  manager->LeftUp(ZR_Panel::Mpr3);
   manager->MouseWheel(120, true, false);
-  ASSERT_FALSE(manager->MprView(7).Orientation()[0] == 1);
-  manager->PointerMove(6, 32, 10);
+  ASSERT_FALSE(manager->MprView(ZR_Panel::Mpr3).Orientation()[0] == 1);
+  manager->PointerMove(ZR_Panel::Mpr2, 32, 10);
   ASSERT_NE(manager->CrosshairDrag(), 0);
   manager->Command(ZR_Ctl::Sbtn_MprXhair, std::array<uint8_t, 1>{1}.data());
   EXPECT_NE(manager->CrosshairDrag(), 0);
@@ -201,13 +201,13 @@ TEST_F(Keys, ResetBringsTheLayoutBackAndTheCrosshairButtonLetsGo) {
   EXPECT_FALSE(manager->CrosshairShown());
   manager->Command(ZR_Ctl::Sbtn_MprXhair, std::array<uint8_t, 1>{1}.data());
   manager->ResetMpr();
-  for (int32_t panel = 4; panel <= 7; ++panel) {
+  for (int32_t panel = ZR_Panel::Mpr0; panel <= ZR_Panel::Mpr3; ++panel) {
     float expected[16];
     ZR_StandardOrientations::LayoutPlane(panel, expected);
     EXPECT_TRUE(Same(manager->MprView(panel).Orientation(), expected)) << panel;
     EXPECT_EQ(manager->MprView(panel).Position()[2], 0) << panel;
   }
-  EXPECT_EQ(manager->ActiveMprView(), 6);
+  EXPECT_EQ(manager->ActiveMprView(), ZR_Panel::Mpr2);
   EXPECT_EQ(manager->MainMprView(), 6);
   EXPECT_TRUE(gui.Has("SetButtonDown(47,false)"));
 }
@@ -215,7 +215,7 @@ TEST_F(Keys, ResetBringsTheLayoutBackAndTheCrosshairButtonLetsGo) {
 TEST_F(Keys, AlignToAxesTurnsTheVolumeOntoTheAxesWithoutCollapsingIt) {
   manager->ScreenStateForSetUp().nScreen = ZR_Screen::View3d;
   auto lit = [&] {
-    const ZR_TestImage view = Read(0);
+    const ZR_TestImage view = Read(ZR_Panel::View3D);
     int count = 0;
     for (int32_t y = 0; y < view.nHeight; ++y)
       for (int32_t x = 0; x < view.nWidth; ++x) count += view.At(x, y)[0] + view.At(x, y)[1] + view.At(x, y)[2] > 60;

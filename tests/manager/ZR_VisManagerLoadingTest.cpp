@@ -18,6 +18,7 @@
 #include "dicom/ZR_HandoverRecord.h"
 #include "dicom/ZR_HandoverSeries.h"
 #include "presets/ZR_PresetEditor.h"
+#include "settings/ZR_SettingsItems.h"
 #include "tests/manager/ZR_LoadingFixture.h"
 #include "tests/dicom/ZR_DicomSeries.h"
 #include "tests/dicom/ZR_TestStudy.h"
@@ -211,7 +212,7 @@ TEST_F(Loading, ReducedCopyHalvesUpTo1024SlicesAndQuartersBeyond) {
 
 TEST_F(Loading, SubSamplingBuildsTheSmallerVolumeFromEverySecondSlice) {
   settings.Renderer().downsampling = 2;
-  manager->ApplySetting(11);
+  manager->ApplySetting(ZR_SettingItem::Downsampling);
   ASSERT_EQ(Hand(Gradient(16, 201)), VR_OK);
   ASSERT_EQ(LoadRange(0, 200), VR_OK);
   EXPECT_TRUE(manager->IsSubsampled());
@@ -270,7 +271,7 @@ TEST_F(Loading, LoadsStartedFromProgressUpdatesAreRefused) {
     refusals.push_back(manager->LoadStudy(other, count));
     refusals.push_back(manager->LoadVolume(manager->GetVolume()));
     refusals.push_back(manager->LoadHandedOverVolume(Gradient(16, 12)));
-    manager->ApplySetting(22);  // would release the preview's thumbnails
+    manager->ApplySetting(ZR_SettingItem::DisableSubset);  // would release the preview's thumbnails
     inside = false;
   };
   progress.onProcessEvents = intrude;
@@ -584,18 +585,18 @@ TEST_F(Loading, SettingItemsTheLoadDependsOn) {
   EXPECT_NE(shared.SavedSlices(), nullptr);  // undo copies made and handed to the renderer
 
   settings.Renderer().autoHighQuality = false;
-  manager->ApplySetting(12);
+  manager->ApplySetting(ZR_SettingItem::AutoHighQuality);
   EXPECT_TRUE(gui.enabled[11]);
   settings.Performance().disableUndo = true;
-  manager->ApplySetting(21);
+  manager->ApplySetting(ZR_SettingItem::DisableUndo);
   EXPECT_EQ(shared.SavedSlices(), nullptr);
   EXPECT_FALSE(gui.enabled[18]);
   settings.Performance().disableSubset = true;
-  manager->ApplySetting(22);
+  manager->ApplySetting(ZR_SettingItem::DisableSubset);
   EXPECT_TRUE(manager->VolumePreview()->IsReleased());
   EXPECT_FALSE(gui.enabled[8]);
   settings.Display().labelMode = 1;
-  manager->ApplySetting(0);
+  manager->ApplySetting(ZR_SettingItem::Labels);
   EXPECT_EQ(manager->VolumeState().nLabels, 1);
   gui.Clear();
   manager->ApplySetting(23);  // no such item

@@ -71,14 +71,14 @@ class MprImages : public ZR_MprFixture {
 
 TEST_F(MprImages, TheFourViewsWithTheirLinesAfterAnObliqueTurnOfTheAxialPlane) {
   manager->SetMprTool(ZR_MprTool::RotateFree);
-  manager->PointerMove(6, 20, 18);
+  manager->PointerMove(ZR_Panel::Mpr2, 20, 18);
   ASSERT_EQ(manager->CrosshairDrag(), 0) << "the turn must not start on a line";
-  manager->LeftDown(6, 20, 18);
-  for (const auto& [x, y] : {std::pair{26, 22}, {33, 27}, {40, 31}}) manager->PointerMove(6, x, y);
-  manager->LeftUp(6);
-  ASSERT_TRUE(ZR_MprTestMatrices::IsRotation(manager->MprView(6).Orientation()));
+  manager->LeftDown(ZR_Panel::Mpr2, 20, 18);
+  for (const auto& [x, y] : {std::pair{26, 22}, {33, 27}, {40, 31}}) manager->PointerMove(ZR_Panel::Mpr2, x, y);
+  manager->LeftUp(ZR_Panel::Mpr2);
+  ASSERT_TRUE(ZR_MprTestMatrices::IsRotation(manager->MprView(ZR_Panel::Mpr2).Orientation()));
   // Turned about both of its in-plane axes.
-  const float* normal = manager->MprView(6).Axis(2);
+  const float* normal = manager->MprView(ZR_Panel::Mpr2).Axis(2);
   ASSERT_GT(std::fabs(normal[0]), 0.1f);
   ASSERT_GT(std::fabs(normal[1]), 0.1f);
 

@@ -112,7 +112,7 @@ TEST_F(Redraw, EachPanelDrawsOnItsOwnSurfaceAndShows) {
 TEST_F(Redraw, WithoutAVolumePanelsAreClearedAndNothingHappensBeforeStartUp) {
   ZR_TestManager idle(&gui, shared, text);
   idle.SetRenderPlatform(&panels->platform);
-  idle.RedrawPanel(4, true);  // not initialised
+  idle.RedrawPanel(ZR_Panel::Mpr0, true);  // not initialised
   Start();
   ShowVolume();
   manager->RedrawPanel(ZR_Panel::Mpr2, true);
@@ -135,15 +135,15 @@ TEST_F(Redraw, RequestsWhileAPanelIsDrawnAreDropped) {
   manager->ScreenStateForSetUp().nScreen = ZR_Screen::Mpr;
   recorders[4]->onCall = [&](const std::string& call) {
     if (call != "SwapBuffers") return;
-    manager->RedrawPanel(5, true);
-    manager->Repaint(5);
+    manager->RedrawPanel(ZR_Panel::Mpr1, true);
+    manager->Repaint(ZR_Panel::Mpr1);
     manager->RedrawViews(true);
     manager->RepaintFlagged();
   };
   uint8_t flags[12] = {};
   flags[7] = 1;
   manager->SetRepaintFlags(flags);
-  manager->RedrawPanel(4, true);
+  manager->RedrawPanel(ZR_Panel::Mpr0, true);
   EXPECT_EQ(Touched(), std::vector<int32_t>{4});
   // The flag of the dropped repaint is spent, the panel is not drawn.
   EXPECT_EQ(flags[7], 0);
@@ -164,7 +164,7 @@ TEST_F(Redraw, RepaintFlaggedRedrawsExactlyTheFlaggedPanels) {
   // While busy (a long render), a repaint does nothing.
   ClearRecords();
   manager->RunStateForSetUp().bBusy = true;
-  manager->Repaint(0);
+  manager->Repaint(ZR_Panel::View3D);
   manager->RunStateForSetUp().bBusy = false;
   EXPECT_TRUE(Touched().empty());
 }
@@ -188,7 +188,7 @@ TEST_F(Redraw, RedrawViewsFollowsTheScreenAndTheMaximisedView) {
   EXPECT_EQ(Touched(), (std::vector<int32_t>{4, 5, 6, 7, 9}));
   manager->MprLayoutForSetUp().aViews[ZR_Panel::Mpr2].bCurveMode = false;
   ClearRecords();
-  manager->SetMprViewLimit(5);
+  manager->SetMprViewLimit(ZR_Panel::Mpr1);
   manager->RedrawViews(false);
   EXPECT_EQ(Touched(), std::vector<int32_t>{5});
 }
@@ -229,7 +229,7 @@ TEST_F(Redraw, ReadPanelCutsTheSizeToMultiplesOfFour) {
   gl->Gl().Clear(GL_COLOR_BUFFER_BIT);
   gl->Gl().ClearColor(0, 0, 0, 0);
   int32_t w = 0, h = 0;
-  auto back = manager->ReadPanel(0, &w, &h, GL_RGB, GL_UNSIGNED_BYTE, 3, 1, true);
+  auto back = manager->ReadPanel(ZR_Panel::View3D, &w, &h, GL_RGB, GL_UNSIGNED_BYTE, 3, 1, true);
   ASSERT_NE(back, nullptr);
   EXPECT_EQ(w, 1020);
   EXPECT_EQ(h, 764);
@@ -237,7 +237,7 @@ TEST_F(Redraw, ReadPanelCutsTheSizeToMultiplesOfFour) {
   EXPECT_EQ(back[1], 128);
   EXPECT_EQ(back[3 * (1020 * 764 - 1) + 2], 255);
   // The front buffer holds what was shown last (nothing yet).
-  auto front = manager->ReadPanel(0, &w, &h, GL_RGB, GL_UNSIGNED_BYTE, 3, 1, false);
+  auto front = manager->ReadPanel(ZR_Panel::View3D, &w, &h, GL_RGB, GL_UNSIGNED_BYTE, 3, 1, false);
   ASSERT_NE(front, nullptr);
   EXPECT_EQ(front[2], 0);
   EXPECT_EQ(recorders[0]->calls.back(), "ReadPixels(0,0,1020,764,6407,5121,front)");
@@ -247,17 +247,17 @@ TEST_F(Redraw, ReadPanelRefusesWhatWouldNotFitItsBuffer) {
   Start();
   int32_t w = 7, h = 7;
   // Components that disagree with the format and type: OpenGL would write past the buffer.
-  EXPECT_EQ(manager->ReadPanel(1, &w, &h, GL_RGBA, GL_UNSIGNED_BYTE, 3, 1, true), nullptr);
-  EXPECT_EQ(manager->ReadPanel(1, &w, &h, GL_RGB, GL_FLOAT, 3, 1, true), nullptr);
+  EXPECT_EQ(manager->ReadPanel(ZR_Panel::Ortho0, &w, &h, GL_RGBA, GL_UNSIGNED_BYTE, 3, 1, true), nullptr);
+  EXPECT_EQ(manager->ReadPanel(ZR_Panel::Ortho0, &w, &h, GL_RGB, GL_FLOAT, 3, 1, true), nullptr);
   EXPECT_EQ(w, 0);
   EXPECT_EQ(h, 0);
-  EXPECT_NE(manager->ReadPanel(1, &w, &h, GL_RGB, GL_FLOAT, 3, 4, true), nullptr);
+  EXPECT_NE(manager->ReadPanel(ZR_Panel::Ortho0, &w, &h, GL_RGB, GL_FLOAT, 3, 4, true), nullptr);
   // A table larger than the panel, a panel of less than 4 pixels, a panel that does not exist.
   table.SetSize(2, 64, 64);
-  EXPECT_EQ(manager->ReadPanel(2, &w, &h, GL_RGBA, GL_UNSIGNED_BYTE, 4, 1, true), nullptr);
+  EXPECT_EQ(manager->ReadPanel(ZR_Panel::Ortho1, &w, &h, GL_RGBA, GL_UNSIGNED_BYTE, 4, 1, true), nullptr);
   table.SetSize(2, 3, 30);
-  EXPECT_EQ(manager->ReadPanel(2, &w, &h, GL_RGBA, GL_UNSIGNED_BYTE, 4, 1, true), nullptr);
-  EXPECT_EQ(manager->ReadPanel(12, &w, &h, GL_RGBA, GL_UNSIGNED_BYTE, 4, 1, true), nullptr);
+  EXPECT_EQ(manager->ReadPanel(ZR_Panel::Ortho1, &w, &h, GL_RGBA, GL_UNSIGNED_BYTE, 4, 1, true), nullptr);
+  EXPECT_EQ(manager->ReadPanel(ZR_Panel::None, &w, &h, GL_RGBA, GL_UNSIGNED_BYTE, 4, 1, true), nullptr);
 }
 
 TEST_F(Redraw, CurvedMprDrawsInASquareCentredAcrossItsPanel) {
@@ -293,7 +293,7 @@ TEST_F(Redraw, CapturesDrawIntoTheOffscreenBuffer) {
   manager->SetOffscreenSize(kPanel, kPanel);
   ASSERT_TRUE(manager->IsOffscreenReady());
   manager->RunStateForSetUp().bMovieRecording = true;
-  manager->RedrawPanel(0, true);
+  manager->RedrawPanel(ZR_Panel::View3D, true);
   EXPECT_TRUE(recorders[0]->calls.empty());
   ASSERT_NE(offscreen, nullptr);
   EXPECT_EQ(offscreen->calls, std::vector<std::string>{"MakeCurrent"});  // no swap while recording
@@ -301,7 +301,7 @@ TEST_F(Redraw, CapturesDrawIntoTheOffscreenBuffer) {
   EXPECT_GT(Lit(0), 20);
   EXPECT_EQ(offscreen->calls.back(), "ReadPixels(0,0,32,32,6408,5121,back)");
   // Orthogonal slices are not captured offscreen: they are cleared.
-  manager->RedrawPanel(1, true);
+  manager->RedrawPanel(ZR_Panel::Ortho0, true);
   EXPECT_EQ(recorders[1]->calls, (std::vector<std::string>{"MakeCurrent", "SwapBuffers"}));
 }
 
@@ -313,7 +313,7 @@ TEST_F(Redraw, SoftwareRenderingShowsOnlyTheMprViews) {
   Start(*recordingPlatform);
   ASSERT_TRUE(manager->IsSoftwareRendering());
   ShowVolume();
-  for (int32_t index = 0; index <= 8; ++index) manager->RedrawPanel(index, true);
+  for (int32_t index = ZR_Panel::View3D; index <= ZR_Panel::MprView3D; ++index) manager->RedrawPanel(index, true);
   EXPECT_TRUE(recorders[0]->calls.empty());              // the 3D view draws nothing
   EXPECT_EQ(recorders[8]->calls.back(), "SwapBuffers");  // panel 8 is cleared
   EXPECT_EQ(Lit(0), 0);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/ZR_Keys.h"
+#include "settings/ZR_SettingsItems.h"
 #include "tests/dicom/ZR_TestStudy.h"
 #include "tests/manager/ZR_LoadingFixture.h"
 #include "tests/support/ZR_RayProjection.h"
@@ -39,7 +40,7 @@ class RegionViews : public ::testing::Test {
     ASSERT_EQ(manager->OnCreate(&panels->table), VR_OK);
     const float scale[3] = {1, 1, 1};
     ASSERT_EQ(manager->ShowVolume(dims, scale, std::move(stored)), "");
-    manager->ApplySetting(1);
+    manager->ApplySetting(ZR_SettingItem::BoundingBox);
     ZR_Lut& lut = shared.GetLut();
     lut.SetValueMapping(1, -1024);  // a CT: stored value s is the table's entry s, value s - 1024
     lut.SetRawRange(0, 4095);
@@ -392,7 +393,7 @@ TEST_F(RegionLoading, UndoDoesNothingWithoutItsCopiesOrWhileDisabled) {
   settings.Performance().disableUndo = false;
   ASSERT_EQ(LoadGradient(), VR_OK);
   settings.Performance().disableUndo = true;
-  manager->ApplySetting(21);
+  manager->ApplySetting(ZR_SettingItem::DisableUndo);
   Spoil(full, 16, 16, 12);
   manager->UndoSculpt();
   const std::vector<uint16_t> still = ReadTexture(full, 16 * 16 * 12);

@@ -44,24 +44,24 @@ class SliceLines : public ZR_MprFixture {
 TEST_F(SliceLines, TheAxialSliceStaysUnderTheLineThatFollowsThePointer) {
   EXPECT_EQ(manager->SliceLines()[1], 32);
   // Panel 1's horizontal line, grabbed and dragged up by a quarter of the view.
-  manager->PointerMove(1, 50, 33);
-  EXPECT_EQ(gui.cursors[1], ZR_Cursor::HorBar);
-  manager->LeftDown(1, 50, 33);
+  manager->PointerMove(ZR_Panel::Ortho0, 50, 33);
+  EXPECT_EQ(gui.cursors[ZR_Panel::Ortho0], ZR_Cursor::HorBar);
+  manager->LeftDown(ZR_Panel::Ortho0, 50, 33);
   EXPECT_EQ(manager->LineDrag(), 2);
-  manager->PointerMove(1, 50, 25);
-  manager->PointerMove(1, 50, 17);
-  manager->LeftUp(1);
+  manager->PointerMove(ZR_Panel::Ortho0, 50, 25);
+  manager->PointerMove(ZR_Panel::Ortho0, 50, 17);
+  manager->LeftUp(ZR_Panel::Ortho0);
   EXPECT_EQ(manager->LineDrag(), 0);
   EXPECT_FLOAT_EQ(manager->OrthoViews().afSlice[2], 0.25f);
   // Where the line is now drawn, and where its position is kept, is where the pointer is.
-  const ZR_TestImage sagittal = Read(1);
+  const ZR_TestImage sagittal = Read(ZR_Panel::Ortho0);
   EXPECT_NEAR(CyanRow(sagittal), 16, 1);
   EXPECT_NEAR(manager->SliceLines()[1], 16, 1);
   EXPECT_NEAR(manager->SliceLines()[3], 16, 1);  // and in the coronal view
   // The axial view shows the slice the sagittal view shows at the line (grey = value / 16,
   // 5 grey levels from one slice to the next, 1.33 pixels a slice). The volume fills the
   // middle third of both views across.
-  const ZR_TestImage axial = Read(3);
+  const ZR_TestImage axial = Read(ZR_Panel::Ortho2);
   const int32_t shown = axial.At(28, 28)[0];
   int32_t low = 255, high = 0;
   for (int32_t y = 14; y <= 18; ++y) {
@@ -74,21 +74,21 @@ TEST_F(SliceLines, TheAxialSliceStaysUnderTheLineThatFollowsThePointer) {
 }
 
 TEST_F(SliceLines, TheSagittalSliceFollowsTheCoronalViewsVerticalLine) {
-  manager->PointerMove(2, 33, 50);
-  EXPECT_EQ(gui.cursors[2], ZR_Cursor::VertBar);
-  manager->LeftDown(2, 33, 50);
-  manager->PointerMove(2, 41, 50);
-  manager->LeftUp(2);
+  manager->PointerMove(ZR_Panel::Ortho1, 33, 50);
+  EXPECT_EQ(gui.cursors[ZR_Panel::Ortho1], ZR_Cursor::VertBar);
+  manager->LeftDown(ZR_Panel::Ortho1, 33, 50);
+  manager->PointerMove(ZR_Panel::Ortho1, 41, 50);
+  manager->LeftUp(ZR_Panel::Ortho1);
   // 8 pixels of 64 across a view of 96 units, of which x fills 32.
   EXPECT_FLOAT_EQ(manager->OrthoViews().afSlice[0], 8.0f / 64 * 96 / 32);
-  EXPECT_NEAR(CyanColumn(Read(2)), 40, 1);
+  EXPECT_NEAR(CyanColumn(Read(ZR_Panel::Ortho1)), 40, 1);
   EXPECT_NEAR(manager->SliceLines()[2], 40, 1);
   EXPECT_NEAR(manager->SliceLines()[4], 40, 1);  // the axial view's vertical line
   // Far from any line a drag is a window drag, and releasing does not move a slice.
-  manager->LeftDown(2, 5, 5);
+  manager->LeftDown(ZR_Panel::Ortho1, 5, 5);
   EXPECT_EQ(manager->LineDrag(), 0);
-  manager->PointerMove(2, 9, 5);
-  manager->LeftUp(2);
+  manager->PointerMove(ZR_Panel::Ortho1, 9, 5);
+  manager->LeftUp(ZR_Panel::Ortho1);
   EXPECT_FLOAT_EQ(manager->OrthoViews().afSlice[0], 8.0f / 64 * 96 / 32);
 }
 
