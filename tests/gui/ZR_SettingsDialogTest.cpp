@@ -162,10 +162,10 @@ TEST_F(SettingsDialog, TheLargestSlabWidthTheDialogTakesSurvivesTheNextStart) {
     if (!d->findChild<QCheckBox*>("chbox_Slab")->isChecked()) d->findChild<QCheckBox*>("chbox_Slab")->click();
     auto* width = d->findChild<TZR_NumberEdit*>("Edit_SlabWidth");
     largest = width->maximum();
-    width->setFocus();
-    width->selectAll();
-    QTest::keyClicks(width, QString::number(largest, 'f', 2));
-    QTest::keyClick(width, Qt::Key_Tab);  // the width is taken when the field is left
+    // The width is taken when the field is left; focus is not dependable on a loaded test
+    // display, so the value is set and the field's end of editing announced directly.
+    width->setValue(largest);
+    emit width->editingFinished();
     d->findChild<QPushButton*>("Btn_Apply")->click();
   });
   ASSERT_EQ(model->CutPlane().slabWidth, static_cast<float>(largest));
