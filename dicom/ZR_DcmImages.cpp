@@ -10,25 +10,14 @@
 
 #include "dicom/ZR_DcmError.h"
 #include "dicom/ZR_DcmParser.h"
+#include "dicom/ZR_FileDescriptor.h"
 
 namespace {
 constexpr uint32_t kPixelData = ZR_DcmDataSet::kPixelData;
-
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : m_nFd(fd) {}
-  ~Descriptor() {
-    if (m_nFd >= 0) ::close(m_nFd);
-  }
-  int Get() const { return m_nFd; }
-
- private:
-  int m_nFd;
-};
 }  // namespace
 
 void ZR_DcmImages::ReadFile(const std::string& path) {
-  Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  ZR_FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (fd.Get() < 0) throw ZR_DcmError(path + ": cannot open (" + std::strerror(errno) + ")");
   struct stat info {};
   if (::fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode))

@@ -19,6 +19,7 @@
 #include "core/ZR_Result.h"
 #include "dicom/ZR_DcmError.h"
 #include "dicom/ZR_DcmParser.h"
+#include "dicom/ZR_FileDescriptor.h"
 #include "dicom/ZR_DcmVr.h"
 #include "dicom/ZR_DicomReader.h"
 #include "dicom/ZR_ParallelSlices.h"
@@ -35,18 +36,6 @@ constexpr Tag T(uint16_t g, uint16_t e) { return ZR_DcmDataSet::Tag(g, e); }
 constexpr size_t kFirstRead = 8 * 1024;
 constexpr const char* kDirectorySopClass = "1.2.840.10008.1.3.10";
 
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : m_nFd(fd) {}
-  ~Descriptor() {
-    if (m_nFd >= 0) ::close(m_nFd);
-  }
-  int Get() const { return m_nFd; }
-
- private:
-  int m_nFd;
-};
-
 // The preamble's "DICM", or a data set that opens with group 0002 or 0008 in either byte order.
 constexpr size_t kLeading = 132;
 bool LooksLikeDicom(const uint8_t* first, size_t size) {
@@ -59,7 +48,7 @@ bool LooksLikeDicom(const uint8_t* first, size_t size) {
 
 // The data set up to its pixel data; throws ZR_DcmError with a reason.
 ZR_DcmParser::Result ReadHeader(const std::string& path, bool whole = false) {
-  Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  ZR_FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (fd.Get() < 0) throw ZR_DcmError(std::string("cannot open (") + std::strerror(errno) + ")");
   struct stat info {};
   if (::fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode)) throw ZR_DcmError("not a regular file");
