@@ -67,6 +67,22 @@ class CurvedMpr : public ZR_LoadingFixture {
     manager->LeftUp(panel);
   }
 
+  // The pane shows the curve's points where they were clicked: the newest, current one at
+  // (cx, cy) yellow, the one at (fx, fy) green.
+  void ExpectPointsDrawn(int32_t panel, int32_t cx, int32_t cy, int32_t fx, int32_t fy) {
+    int32_t w = 0, h = 0;
+    auto pane = manager->ReadPanel(panel, &w, &h, GL_RGB, GL_UNSIGNED_BYTE, 3, 1, false);
+    ASSERT_TRUE(pane);
+    auto at = [&](int32_t x, int32_t y) { return pane.get() + (static_cast<size_t>(h - 1 - y) * w + x) * 3; };
+    const uint8_t* current = at(cx, cy);
+    EXPECT_GT(current[0], 200);
+    EXPECT_GT(current[1], 200);
+    EXPECT_LT(current[2], 60);
+    const uint8_t* first = at(fx, fy);
+    EXPECT_LT(first[0], 60);
+    EXPECT_GT(first[1], 200);
+  }
+
   // The brightest red of the window's square, as shown.
   int32_t WindowLight() {
     int32_t w = 0, h = 0;
@@ -101,21 +117,8 @@ TEST_F(CurvedMpr, DrawingACurveShowsItsReformatFromTheSecondPoint) {
   EXPECT_GT(WindowLight(), 0);
   EXPECT_FLOAT_EQ(view.oCurve.PointAt(1).x, 50.0f / kPanel);
   EXPECT_FLOAT_EQ(view.oCurve.PointAt(1).y, 30.0f / kPanel);
-  // The pane draws the points where they were clicked: the newest, current one yellow, the
-  // other green.
-  {
-    int32_t w = 0, h = 0;
-    auto pane = manager->ReadPanel(ZR_Panel::Mpr2, &w, &h, GL_RGB, GL_UNSIGNED_BYTE, 3, 1, false);
-    ASSERT_TRUE(pane);
-    auto at = [&](int32_t x, int32_t y) { return pane.get() + (static_cast<size_t>(h - 1 - y) * w + x) * 3; };
-    const uint8_t* current = at(50, 30);
-    EXPECT_GT(current[0], 200);
-    EXPECT_GT(current[1], 200);
-    EXPECT_LT(current[2], 60);
-    const uint8_t* first = at(10, 20);
-    EXPECT_LT(first[0], 60);
-    EXPECT_GT(first[1], 200);
-  }
+  // The pane draws the points where they were clicked.
+  ExpectPointsDrawn(ZR_Panel::Mpr2, 50, 30, 10, 20);
   // A click within 5 pixels of a point adds none; a drag from there moves it.
   manager->LeftDown(ZR_Panel::Mpr2, 53, 27);
   EXPECT_EQ(view.oCurve.PointCount(), 2);
@@ -164,18 +167,8 @@ TEST_F(CurvedMpr, ASlabPaneShowsItsCurve) {
   Click(ZR_Panel::Mpr2, 10, 20);
   Click(ZR_Panel::Mpr2, 50, 30);
   ASSERT_EQ(manager->MprView(ZR_Panel::Mpr2).oCurve.PointCount(), 2);
-  int32_t w = 0, h = 0;
-  auto pane = manager->ReadPanel(ZR_Panel::Mpr2, &w, &h, GL_RGB, GL_UNSIGNED_BYTE, 3, 1, false);
-  ASSERT_TRUE(pane);
-  auto at = [&](int32_t x, int32_t y) { return pane.get() + (static_cast<size_t>(h - 1 - y) * w + x) * 3; };
   // The current point yellow, the other green; the study is grey.
-  const uint8_t* current = at(50, 30);
-  EXPECT_GT(current[0], 200);
-  EXPECT_GT(current[1], 200);
-  EXPECT_LT(current[2], 60);
-  const uint8_t* first = at(10, 20);
-  EXPECT_LT(first[0], 60);
-  EXPECT_GT(first[1], 200);
+  ExpectPointsDrawn(ZR_Panel::Mpr2, 50, 30, 10, 20);
 }
 
 TEST_F(CurvedMpr, TheWindowFollowsTheActivePanesCurveMode) {
