@@ -9,6 +9,8 @@
 #include "core/ZR_Version.h"
 #include "core/ZR_HandoverClient.h"
 #include "gui/ZR_Application.h"
+#include "gui/ZR_BcAppGui.h"
+#include "manager/ZR_VisManager.h"
 
 int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
@@ -52,5 +54,5 @@ int main(int argc, char** argv) {
   const QStringList args = QCoreApplication::arguments();
   for (qsizetype i = 1; i < args.size(); ++i)
     if (!ZR_CliFiles::Collect(args[i].toStdString(), files)) return 1;
-  return ZR_Application::Run(app, files);
+  return ZR_Application::Run(app, files, [](ZR_BcAppGui* gui) { return std::make_unique<ZR_VisManager>(gui); });
 }

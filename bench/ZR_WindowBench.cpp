@@ -34,7 +34,7 @@ class Window : public ZR_AppTestFixture {
   // Processes events until no 3D frame has been drawn for `quiet` seconds; the seconds from
   // `since` to the end of the last frame, and the frames drawn.
   std::pair<double, int64_t> UntilQuiet(Clock::time_point since, int64_t framesBefore, double quiet = 2.0) {
-    ZR_VisManager* manager = window->Manager();
+    ZR_Engine* manager = window->Manager();
     int64_t frames = manager->FramesDrawn();
     Clock::time_point last = Clock::now();
     while (std::chrono::duration<double>(Clock::now() - last).count() < quiet) {
@@ -53,7 +53,7 @@ TEST_F(Window, TimesOfTheThreeDButtonAndOfADragRelease) {
   Start(FilesOf(g_sStudy));
   ASSERT_TRUE(QTest::qWaitFor([this] { return window->Manager()->IsVolumeLoaded(); }, 120000));
   Settle(2000);
-  ZR_VisManager* manager = window->Manager();
+  ZR_Engine* manager = window->Manager();
 
   const int64_t before = manager->FramesDrawn();
   const Clock::time_point pressed = Clock::now();

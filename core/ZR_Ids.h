@@ -131,6 +131,12 @@ enum : int32_t {
 constexpr int32_t kPanelCount = 12;
 constexpr bool IsMpr(int32_t panel) { return panel >= Mpr0 && panel <= Mpr3; }
 constexpr bool IsOrtho(int32_t panel) { return panel >= Ortho0 && panel <= Ortho2; }
+// Position of a slice view in its screen's grid: 0..3 for the slice panels, 5 for any other.
+constexpr int32_t ViewSlot(int32_t panel) {
+  if (IsMpr(panel)) return panel - Mpr0;
+  if (IsOrtho(panel)) return panel - Ortho0;
+  return 5;
+}
 }  // namespace ZR_Panel
 
 namespace ZR_Cursor {

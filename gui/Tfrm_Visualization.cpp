@@ -10,7 +10,7 @@
 #include <QUrl>
 #include <QWheelEvent>
 
-#include "manager/ZR_VisManager.h"
+#include "manager/engine/ZR_Engine.h"
 #include "output/ZR_ImageWriter.h"
 #include "output/ZR_WinMovie.h"
 #include "output/ZR_WinSeries.h"
@@ -25,7 +25,6 @@
 #include "gui/ZR_BcRadialsGui.h"
 #include "gui/ZR_BcVolumePreviewGui.h"
 #include "gui/ZR_HandoverServer.h"
-#include "dicom/ZR_DicomVolume.h"
 #include "gui/ZR_QtGlContext.h"
 #include "gui/ZR_QtRenderPlatform.h"
 #include "gui/ZR_BcMipThresholdDialog.h"
@@ -40,8 +39,9 @@ constexpr int kBusyRepaintDelayMs = 50;
 constexpr int kRefinePollMs = 40;
 }
 
-Tfrm_Visualization::Tfrm_Visualization(const ZR_AppPaths& paths, QWidget* parent)
+Tfrm_Visualization::Tfrm_Visualization(const ZR_AppPaths& paths, EngineFactory makeEngine, QWidget* parent)
     : QMainWindow(parent), m_oPaths(paths) {
+  m_fMakeEngine = std::move(makeEngine);
   setObjectName("frm_Visualization");
   setWindowTitle("Lumetra");
   // The window fills the screen by design; a title-bar double-click must not resize it.

@@ -58,8 +58,7 @@ class ZR_BcImageGallery;
 class ZR_BcMipThresholdDialog;
 class ZR_BcRegionSettingsDialog;
 class ZR_BcCmprGui;
-class ZR_VisManager;
-class ZR_DicomVolume;
+class ZR_Engine;
 class ZR_HandoverServer;
 
 class Tfrm_Visualization : public QMainWindow {
@@ -73,8 +72,8 @@ class Tfrm_Visualization : public QMainWindow {
   // Opens the help page in the desktop's browser; false when there is none. Tests put their
   // own here.
   std::function<bool(const QUrl& page)> openInBrowser;
-  // Makes the engine in FormCreate; tests put a recording one here.
-  std::function<std::unique_ptr<ZR_VisManager>(ZR_BcAppGui* gui)> makeManager;
+  // Makes the engine in FormCreate (the program gives the real one, tests a recording one).
+  using EngineFactory = std::function<std::unique_ptr<ZR_Engine>(ZR_BcAppGui* gui)>;
 
   // The design size of the window and of the two control panels (the controls' coordinates).
   static constexpr int kDesignWidth = 1280;
@@ -84,7 +83,7 @@ class Tfrm_Visualization : public QMainWindow {
   static constexpr double kMprPanelFraction = 0.25;
   static constexpr int kSaveSettingsPauseMs = 2000;
 
-  explicit Tfrm_Visualization(const ZR_AppPaths& paths, QWidget* parent = nullptr);
+  Tfrm_Visualization(const ZR_AppPaths& paths, EngineFactory makeEngine, QWidget* parent = nullptr);
   ~Tfrm_Visualization() override;
 
   // --- Lifecycle (Tfrm_Visualization_Lifecycle.cpp) ----------------------------------------
@@ -121,10 +120,10 @@ class Tfrm_Visualization : public QMainWindow {
   // a load frame; a load frame queues the load on the window's event loop. The answer is a
   // status byte (ZR_HandoverFrame::Status); everything refused is logged.
   uint8_t ReceiveHandover(uint32_t kind, const std::vector<uint8_t>& payload);
-  bool HasPendingHandover() const { return m_pHandedOver != nullptr; }
+  bool HasPendingHandover() const;
 
   // --- Read access (tests) -----------------------------------------------------------------------
-  ZR_VisManager* Manager() const { return m_pManager.get(); }
+  ZR_Engine* Manager() const { return m_pManager.get(); }
   ZR_BcAppGui* AppGui() const { return m_pAppGui.get(); }
   ZR_BcProgressBar* ProgressBar() const { return m_pProgressBar.get(); }
   ZR_BcVolumePreviewGui* VolumePreviewGui() const { return m_pVolumePreviewGui.get(); }
@@ -261,7 +260,8 @@ class Tfrm_Visualization : public QMainWindow {
   std::unique_ptr<ZR_QtRenderPlatform> m_pPlatform;
   std::unique_ptr<ZR_ViewportTable> m_pViewports;
   std::unique_ptr<ZR_BcAppGui> m_pAppGui;
-  std::unique_ptr<ZR_VisManager> m_pManager;
+  EngineFactory m_fMakeEngine;
+  std::unique_ptr<ZR_Engine> m_pManager;
   std::unique_ptr<ZR_BcSettings> m_pSettings;
   std::unique_ptr<ZR_BcImageGallery> m_pImageGallery;
   std::unique_ptr<ZR_BcCmprGui> m_pCmprGui;
@@ -275,7 +275,6 @@ class Tfrm_Visualization : public QMainWindow {
   std::unique_ptr<ZR_PresetEditorGui> m_pPresetEditorGui;
   std::unique_ptr<TFileBrowseDialog> m_pDataSetOpenDialog;
   std::unique_ptr<ZR_HandoverServer> m_pHandoverServer;
-  std::unique_ptr<ZR_DicomVolume> m_pHandedOver;  // received, not yet loaded
   std::array<QPointer<TPaintPanel>, 9> m_apPanels{};
   QPointer<THelpWindow> m_pHelpWindow;
   std::array<uint8_t, ZR_Panel::kPanelCount> m_aRepaintFlags{};

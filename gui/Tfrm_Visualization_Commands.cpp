@@ -15,10 +15,6 @@
 
 #include "core/ZR_Keys.h"
 #include "core/ZR_Vocabulary.h"
-#include "dicom/ZR_DcmError.h"
-#include "dicom/ZR_DcmImage.h"
-#include "dicom/ZR_DcmImages.h"
-#include "dicom/ZR_DicomVolume.h"
 #include "gui/TAboutDialog.h"
 #include "gui/TFileBrowseDialog.h"
 #include "gui/THelpWindow.h"
@@ -27,7 +23,7 @@
 #include "gui/Tfrm_Visualization.h"
 #include "gui/ZR_BcMipThresholdDialog.h"
 #include "gui/ZR_BcAppGui.h"
-#include "manager/ZR_VisManager.h"
+#include "manager/engine/ZR_Engine.h"
 #include "output/ZR_ImageWriter.h"
 #include "output/ZR_SaveInfo.h"
 #include "output/ZR_SeriesFiles.h"
@@ -368,32 +364,21 @@ bool Tfrm_Visualization::ImportDicom() {
 bool Tfrm_Visualization::ImportFiles(const std::vector<std::string>& files) {
   if (!m_pManager || Busy()) return false;
   m_bImporting = true;
-  const ZR_DicomVolume* before = m_pManager->ShownVolume();
+  const int64_t before = m_pManager->StudiesShown();
   int32_t count = static_cast<int32_t>(files.size());
   const int32_t result = m_pManager->LoadStudy(files, count);
   m_bImporting = false;
   if (result == VR_OK) m_pAppGui->EnableMenu(ZR_Menu::Options, true);
   UpdateTitle();
-  return result == VR_OK && m_pManager->IsVolumeLoaded() && m_pManager->ShownVolume() != before;
+  return result == VR_OK && m_pManager->IsVolumeLoaded() && m_pManager->StudiesShown() != before;
 }
 
 void Tfrm_Visualization::UpdateTitle() {
   QString title = "Lumetra";
   // The study in view names the window; one offered and not loaded does not.
-  const ZR_DicomVolume* volume = m_pManager ? m_pManager->ShownVolume() : nullptr;
-  if (volume && m_pManager->IsVolumeLoaded()) {
-    try {
-      ZR_DcmImages images;
-      images.ReadFile(volume->m_sFileName);
-      if (ZR_DcmImage* image = images.Item(1)) {
-        const QString name = QString::fromStdString(image->Name()).replace('^', ' ').simplified();
-        const QString study = QString::fromStdString(image->StudyDescription()).simplified();
-        for (const QString& part : {name, study})
-          if (!part.isEmpty()) title += " - " + part;
-      }
-    } catch (const ZR_DcmError&) {
-      // The title stays plain; the study itself was read.
-    }
+  if (m_pManager && m_pManager->IsVolumeLoaded()) {
+    for (const std::string& part : {m_pManager->PatientName(), m_pManager->StudyDescription()})
+      if (!part.empty()) title += " - " + QString::fromStdString(part);
   }
   setWindowTitle(title);
 }

@@ -1,19 +1,15 @@
 // Studies handed over by other processes: the socket they arrive on, the record checked
 // against the study's files, and the load queued on the window's event loop.
 #include <QTimer>
-#include <new>
 
 #include "core/ZR_HandoverFrame.h"
 #include "core/ZR_Result.h"
 #include "core/ZR_Log.h"
 #include "core/ZR_Ids.h"
-#include "dicom/ZR_DicomVolume.h"
-#include "dicom/ZR_HandoverRecord.h"
-#include "dicom/ZR_HandoverSeries.h"
 #include "gui/Tfrm_Visualization.h"
 #include "gui/ZR_BcAppGui.h"
 #include "gui/ZR_HandoverServer.h"
-#include "manager/ZR_VisManager.h"
+#include "manager/engine/ZR_Engine.h"
 
 bool Tfrm_Visualization::StartHandoverServer(const std::string& path) {
   auto server = std::make_unique<ZR_HandoverServer>(
@@ -34,7 +30,7 @@ uint8_t Tfrm_Visualization::ReceiveHandover(uint32_t kind, const std::vector<uin
     return ZR_HandoverFrame::kBusy;
   }
   if (kind == ZR_HandoverFrame::kLoad) {
-    if (!m_pHandedOver) {
+    if (!m_pManager->HasPendingHandover()) {
       ZR_Log::Entry("Handover: a load without a study received is ignored");
       return ZR_HandoverFrame::kNothing;
     }
@@ -44,46 +40,29 @@ uint8_t Tfrm_Visualization::ReceiveHandover(uint32_t kind, const std::vector<uin
     QTimer::singleShot(0, this, [this] { LoadHandedOver(); });
     return ZR_HandoverFrame::kAccepted;
   }
-  // A record replaces one received before and not loaded.
-  m_pHandedOver.reset();
-  ZR_DicomVolume described;
-  std::string reason;
-  if (ZR_HandoverRecord::Decode(payload.data(), payload.size(), described, &reason) != VR_OK) {
-    ZR_Log::Entry("Handover: the record is refused: ", reason);
-    return ZR_HandoverFrame::kRefused;
-  }
-  try {
-    auto volume = std::make_unique<ZR_DicomVolume>();
-    m_bImporting = true;
-    const int32_t read = ZR_HandoverSeries::Read(described, *volume, reason);
-    m_bImporting = false;
-    if (read != VR_OK) {
-      ZR_Log::Entry("Handover: the study's files are refused: ", reason);
-      return ZR_HandoverFrame::kRefused;
-    }
-    m_pHandedOver = std::move(volume);
-  } catch (const std::bad_alloc&) {
-    m_bImporting = false;
-    ZR_Log::Entry("Handover: the study does not fit in memory: ", described.m_sFileName);
-    return ZR_HandoverFrame::kRefused;
-  }
-  ZR_Log::Entry("Handover: study received: ", m_pHandedOver->m_sFileName);
-  return ZR_HandoverFrame::kAccepted;
+  // The engine checks the record and reads its study (logging what it refuses); the window
+  // only keeps other actions out while it reads.
+  m_bImporting = true;
+  const int32_t received = m_pManager->ReceiveHandover(payload.data(), payload.size());
+  m_bImporting = false;
+  return received == VR_OK ? ZR_HandoverFrame::kAccepted : ZR_HandoverFrame::kRefused;
 }
+
+bool Tfrm_Visualization::HasPendingHandover() const { return m_pManager && m_pManager->HasPendingHandover(); }
 
 void Tfrm_Visualization::LoadHandedOver() {
   m_bHandoverQueued = false;
-  if (!m_pHandedOver || !m_pManager) return;
+  if (!m_pManager || !m_pManager->HasPendingHandover()) return;
   if (Busy() || m_bClosing) {
     ZR_Log::Entry("Handover: the load is dropped; the viewer became busy");
-    m_pHandedOver.reset();
+    m_pManager->DropPendingHandover();
     return;
   }
   // The sender's user expects to see the study here.
   raise();
   activateWindow();
   m_bImporting = true;
-  const int32_t result = m_pManager->LoadHandedOverVolume(std::move(m_pHandedOver));
+  const int32_t result = m_pManager->LoadHandedOver();
   m_bImporting = false;
   if (result == VR_OK) m_pAppGui->EnableMenu(ZR_Menu::Options, true);
   UpdateTitle();

@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "manager/ZR_VisManager.h"
+#include "manager/engine/ZR_Engine.h"
 #include "gui/TZR_ScaledPanel.h"
 #include "gui/TProgressDialog.h"
 #include "gui/Tfrm_Visualization.h"
@@ -157,7 +157,7 @@ void Tfrm_Visualization::ToggleMaximised(int32_t panel) {
   m_nMaximised = m_nLastMaximised = panel;
   if (m_pManager) {
     m_pManager->SetMprViewLimit(panel);
-    m_pManager->SetMaximisedSlot(ZR_VisManager::ViewSlotOfPanel(panel));
+    m_pManager->SetMaximisedSlot(ZR_Panel::ViewSlot(panel));
   }
   ArrangeCurrentScreen();
 }

@@ -27,15 +27,12 @@
 #include "gui/ZR_HandoverServer.h"
 #include "gui/ZR_QtGlContext.h"
 #include "gui/ZR_QtRenderPlatform.h"
-#include "dicom/ZR_DicomVolume.h"
-#include "manager/ZR_VisManager.h"
+#include "manager/engine/ZR_Engine.h"
 #include "output/ZR_WinMovie.h"
 #include "output/ZR_WinSeries.h"
 #include "presets/ZR_PresetEditor.h"
 #include "gui/ZR_BcPresetEditorGui.h"
 #include "gui/TEditor.h"
-#include "render/OpenGlText.h"
-#include "render/RenderShared.h"
 #include "gui/ZR_BcImageGallery.h"
 #include "gui/ZR_BcSettings.h"
 #include "settings/ZR_Vis3DSettings.h"
@@ -86,7 +83,7 @@ bool Tfrm_Visualization::FormCreate() {
   m_pAppGui = std::make_unique<ZR_BcAppGui>(this);
   RegisterControls();
   // 3. The manager.
-  m_pManager = makeManager ? makeManager(m_pAppGui.get()) : std::make_unique<ZR_VisManager>(m_pAppGui.get());
+  m_pManager = m_fMakeEngine(m_pAppGui.get());
   // 4. The log, in the program's folder or, when that is read-only, the user's.
   const bool prepared = m_oPaths.Prepare();
   m_pManager->SetCaptureDir(m_oPaths.CaptureDir());
@@ -243,7 +240,7 @@ void Tfrm_Visualization::FormDestroy() {
   if (m_pRefineTimer) m_pRefineTimer->stop();
   // No study may arrive for a window on its way out.
   m_pHandoverServer.reset();
-  m_pHandedOver.reset();
+  if (m_pManager) m_pManager->DropPendingHandover();
   // 1. The panels' surfaces leave the viewport table.
   if (m_pViewports)
     for (ZR_DrawSurface*& surface : m_pViewports->aSurfaces) surface = nullptr;
@@ -283,11 +280,8 @@ void Tfrm_Visualization::FormDestroy() {
   // panel is left to make it current on.
   if (m_pGlContext && m_pGlContext->IsCreated() && !m_pGlContext->MakeOffscreenCurrent())
     ZR_Log::Entry("FormDestroy(): the rendering context could not be made current for the release");
+  // (The engine lets go of this context's entry points as it goes.)
   m_pManager.reset();
-  // The process-wide rendering state and font must not keep this context's entry points.
-  if (m_pGlContext && RenderShared::Instance().Gl() == &m_pGlContext->Gl())
-    RenderShared::Instance().AttachGl(nullptr, nullptr);
-  OpenGlText::Instance().AttachGl(nullptr);
   m_pPlatform.reset();
   m_pGlContext.reset();
   m_pViewports.reset();
@@ -321,7 +315,7 @@ void Tfrm_Visualization::CreateCmprWindow() {
   form->SetCommandHandler([this](int32_t command, float value, const ZR_SaveInfo* request) {
     if (m_pManager && !Busy()) (void)m_pManager->CmprCommand(command, value, request);
   });
-  form->SetCanSave([this] { return m_pManager && m_pManager->ActiveCurve().PointCount() >= 2; });
+  form->SetCanSave([this] { return m_pManager && m_pManager->ActiveCurvePoints() >= 2; });
   form->SetKeyHandler([this](QKeyEvent* event) { KeyDown(event); });
   form->closeRequested = [this] {
     if (!m_pManager || Busy()) return false;

@@ -20,8 +20,9 @@ bool ZR_Application::HasDisplay() {
          !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 }
 
-int ZR_Application::Run(QApplication& app, const std::vector<std::string>& files) {
-  Tfrm_Visualization window(ZR_AppPaths::Decide(ZR_SystemInfo::ApplicationDirectory()));
+int ZR_Application::Run(QApplication& app, const std::vector<std::string>& files,
+                        Tfrm_Visualization::EngineFactory makeEngine) {
+  Tfrm_Visualization window(ZR_AppPaths::Decide(ZR_SystemInfo::ApplicationDirectory()), std::move(makeEngine));
   if (!window.FormCreate()) return window.StartupResult();
   window.show();
   // The first viewer of the user takes the studies other processes hand over.

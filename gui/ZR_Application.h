@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "gui/Tfrm_Visualization.h"
+
 class QApplication;
 
 class ZR_Application {
@@ -16,8 +18,8 @@ class ZR_Application {
   static void Prepare();
   // Whether the environment names a display to open windows on.
   static bool HasDisplay();
-  // Creates the main window, starts the engine, imports `files` (a study given on the
+  // Creates the main window, starts the engine `makeEngine` makes, imports `files` (a study given on the
   // command line) and runs until the window closes. The exit status: 0, or the start-up
   // failure's result code.
-  static int Run(QApplication& app, const std::vector<std::string>& files);
+  static int Run(QApplication& app, const std::vector<std::string>& files, Tfrm_Visualization::EngineFactory makeEngine);
 };

@@ -38,6 +38,9 @@ ZR_VisManager::~ZR_VisManager() {
     m_oPrograms.DeletePrograms();
     m_oText.DeleteLists();
   }
-  // A process-wide state must not keep pointing at this manager's programs.
+  // The process-wide state and font must not keep this manager's programs, nor the entry
+  // points of the context it was given: the window destroys that context next.
   if (m_oShared.Programs() == &m_oPrograms) m_oShared.AttachGl(m_oShared.Gl(), nullptr);
+  if (m_pAttachedGl && m_oShared.Gl() == m_pAttachedGl) m_oShared.AttachGl(nullptr, nullptr);
+  if (m_pAttachedGl && m_oText.Gl() == m_pAttachedGl) m_oText.AttachGl(nullptr);
 }

@@ -13,6 +13,7 @@
 #include "core/ZR_Result.h"
 #include "core/ZR_ViewportTable.h"
 #include "core/ZR_Vocabulary.h"
+#include "manager/engine/ZR_Engine.h"
 #include "manager/ZR_LoadState.h"
 #include "manager/ZR_MprLayout.h"
 #include "manager/ZR_PointerState.h"
@@ -65,7 +66,10 @@ struct ZR_MipThresholdRecord;
 //
 // What the main window calls is virtual: its tests stand a recording manager in for the engine
 // to see each control reach its operation.
-class ZR_VisManager : public ZR_VolumeLoader, public ZR_PresetEditorHost, public ZR_RadialsHost {
+class ZR_VisManager : public ZR_Engine,
+                      public ZR_VolumeLoader,
+                      public ZR_PresetEditorHost,
+                      public ZR_RadialsHost {
  public:
   // The rendering state and the font are the process's unless a test gives its own.
   explicit ZR_VisManager(ZR_VisGui* appGui, RenderShared& shared = RenderShared::Instance(),
@@ -75,56 +79,54 @@ class ZR_VisManager : public ZR_VolumeLoader, public ZR_PresetEditorHost, public
   ZR_VisManager& operator=(const ZR_VisManager&) = delete;
 
   // --- Wiring, in the order the main window calls it -------------------------------------
-  virtual void OpenLog(const std::string& appDir);
-  virtual void SetSettings(ZR_Settings* settings) { m_pSettings = settings; }
-  virtual void SetImageGallery(ZR_ImageGallery* gallery) { m_pImageGallery = gallery; }
+  void OpenLog(const std::string& appDir) override;
+  void SetSettings(ZR_Settings* settings) override { m_pSettings = settings; }
+  void SetImageGallery(ZR_ImageGallery* gallery) override { m_pImageGallery = gallery; }
   // Also hands the writer the movie settings of the settings model.
-  virtual void SetMovie(ZR_Movie* movie);
-  virtual void SetSeriesWriter(ZR_Series* series) { m_pSeriesWriter = series; }
-  virtual void SetProgressBar(ZR_ProgressBar* progress) { m_pProgressBar = progress; }
-  virtual void SetVolumePreviewGui(ZR_VisGui* previewGui) { m_pVolumePreviewGui = previewGui; }
+  void SetMovie(ZR_Movie* movie) override;
+  void SetSeriesWriter(ZR_Series* series) override { m_pSeriesWriter = series; }
+  void SetProgressBar(ZR_ProgressBar* progress) override { m_pProgressBar = progress; }
+  void SetVolumePreviewGui(ZR_VisGui* previewGui) override { m_pVolumePreviewGui = previewGui; }
   // Creates the transfer-function engine on the renderer's lookup table, pointed at the
   // program's "Presets" folder; VR_PRESET_NO_MEMORY when it cannot be made.
-  [[nodiscard]] virtual int32_t CreatePresetEditor(ZR_PresetEditorGui* gui);
+  [[nodiscard]] int32_t CreatePresetEditor(ZR_PresetEditorGui* gui) override;
   // The window system's rendering services; set before OnCreate.
-  void SetRenderPlatform(ZR_RenderPlatform* platform) { m_pPlatform = platform; }
+  void SetRenderPlatform(ZR_RenderPlatform* platform) override { m_pPlatform = platform; }
   // The settings values drawing reads (study details, quality levels); defaults without.
-  void SetSettingsModel(const ZR_Vis3DSettings* settings) {
+  void SetSettingsModel(const ZR_Vis3DSettings* settings) override {
     m_pSettingsModel = settings;
     m_pWritableSettings = nullptr;
   }
   // A model the keyboard shortcuts and the lock may also change.
-  void SetSettingsModel(ZR_Vis3DSettings* settings) {
+  void SetSettingsModel(ZR_Vis3DSettings* settings) override {
     m_pSettingsModel = settings;
     m_pWritableSettings = settings;
   }
-  [[nodiscard]] virtual int32_t OnCreate(ZR_ViewportTable* viewports);
-  virtual void SetRepaintFlags(uint8_t* flags) { m_pRepaintFlags = flags; }
+  [[nodiscard]] int32_t OnCreate(ZR_ViewportTable* viewports) override;
+  void SetRepaintFlags(uint8_t* flags) override { m_pRepaintFlags = flags; }
   const uint8_t* RepaintFlags() const { return m_pRepaintFlags; }
 
   // --- Messages ----------------------------------------------------------------------------
   // Shows the message of a result code through the application contract; 0 shows nothing.
   // `detail` (what was found, why a file was refused) follows the code's message after an
   // empty line.
-  void ReportResult(int32_t code, const std::string& detail = {});
+  void ReportResult(int32_t code, const std::string& detail = {}) override;
 
   // --- Main-window operations ---------------------------------------------------------------
   // Asks "Exit Lumetra ?" when `ask` is set; returns the answer (0 when not asked).
-  virtual int32_t ConfirmExit(bool ask);
-  // Position code of a slice view: 0..3 for the slice panels, 5 for any other panel.
-  static int32_t ViewSlotOfPanel(int32_t panel);
-  virtual void SetupPanelView(int32_t panel);
-  void SetShading(bool on, bool redraw);
+  int32_t ConfirmExit(bool ask) override;
+  void SetupPanelView(int32_t panel) override;
+  void SetShading(bool on, bool redraw) override;
   // When the drawing area grows beyond the offscreen buffer, a larger one is made; the
   // study details need an area of more than 600 pixels both ways.
-  virtual void SetOffscreenSize(int32_t width, int32_t height);
+  void SetOffscreenSize(int32_t width, int32_t height) override;
 
   // --- Redraw (ZR_VisManager_Redraw.cpp) -----------------------------------------------------
-  void RedrawPanel(int32_t index, bool swap = true);
-  void Repaint(int32_t index);
+  void RedrawPanel(int32_t index, bool swap = true) override;
+  void Repaint(int32_t index) override;
   // Redraws every panel whose repaint flag is set, clearing the flag first.
-  void RepaintFlagged();
-  void RedrawViews(bool also3d);
+  void RepaintFlagged() override;
+  void RedrawViews(bool also3d) override;
   void SelectQuality(int32_t level, bool invalidate);
   // Clears a panel to black and shows it; true when the buffers were swapped.
   bool ClearPanel(int32_t index);
@@ -132,17 +134,17 @@ class ZR_VisManager : public ZR_VolumeLoader, public ZR_PresetEditorHost, public
   // the caller; null when the panel cannot be read.
   std::unique_ptr<uint8_t[]> ReadPanel(int32_t index, int32_t* width, int32_t* height,
                                        uint32_t format, uint32_t type, int32_t components,
-                                       int32_t componentBytes, bool fromBack);
-  virtual void SetMprViewLimit(int32_t panel) { m_oMpr.nViewLimit = panel; }
-  virtual void SetMaximisedSlot(int32_t slot) { m_oMpr.nMaximisedSlot = slot; }
+                                       int32_t componentBytes, bool fromBack) override;
+  void SetMprViewLimit(int32_t panel) override { m_oMpr.nViewLimit = panel; }
+  void SetMaximisedSlot(int32_t slot) override { m_oMpr.nMaximisedSlot = slot; }
   void SetRepaintQuality(int32_t quality) override { m_oScreen.nRepaintQuality = quality; }
   // Full quality for panel 0, with pointer input held off while it renders.
-  virtual void RenderFullQuality();
+  void RenderFullQuality() override;
   // While held, no panel is drawn: a script that sets up a view in several steps (load,
   // screen, mode, shading) draws the result once, when it asks for it after releasing.
-  void HoldDrawing(bool held) { m_oRun.bDrawingHeld = held; }
+  void HoldDrawing(bool held) override { m_oRun.bDrawingHeld = held; }
   // 3D frames the texture renderer has drawn so far (each is a full pass over the slices).
-  int64_t FramesDrawn() const { return m_oTexture3dRenderer.FramesDrawn(); }
+  int64_t FramesDrawn() const override { return m_oTexture3dRenderer.FramesDrawn(); }
 
   // --- Full quality in parts (ZR_VisManager_Refine.cpp) ------------------------------------
   // With stepwise refinement on, a full-quality frame of panel 0 is not drawn at once (seconds
@@ -151,18 +153,18 @@ class ZR_VisManager : public ZR_VolumeLoader, public ZR_PresetEditorHost, public
   // fraction of a second, by RefineStep, which the window calls from its event loop. Anything
   // that draws panel 0 anew, another screen, a load or a capture abandons the frame in parts.
   // Off by default: a caller that reads pictures gets full quality at once.
-  void SetStepwiseRefinement(bool on);
+  void SetStepwiseRefinement(bool on) override;
   bool StepwiseRefinement() const { return m_oScreen.bStepwiseRefinement; }
-  bool RefinementPending() const { return m_oScreen.oRefine.bPending; }
+  bool RefinementPending() const override { return m_oScreen.oRefine.bPending; }
   // What one part should take (120 ms; tests shorten it to see many parts).
   void SetRefinementPartMs(double ms) { m_oScreen.oRefine.dPartMs = ms > 0 ? ms : 1.0; }
   // Draws the next part; the last one shows the frame. True while parts remain.
-  bool RefineStep();
+  bool RefineStep() override;
   // Draws the remaining parts at once (before the picture is read).
   void FinishRefinement();
   void CancelRefinement();
   // How much of the pending frame is drawn, 0..100; -1 when none is pending.
-  int32_t RefinementPercent() const;
+  int32_t RefinementPercent() const override;
   // What the parts drew so far: parts of every frame, and frames finished in parts.
   int64_t RefinementPartsDrawn() const { return m_oScreen.oRefine.nPartsDrawn; }
   int64_t RefinementsCompleted() const { return m_oScreen.oRefine.nCompleted; }
@@ -184,23 +186,26 @@ class ZR_VisManager : public ZR_VolumeLoader, public ZR_PresetEditorHost, public
   // slices of a volume). 5 for too few files, 4 when they do not form a volume, 3 when memory
   // runs out; the progress window is closed, the message says what was found or why the files
   // were refused, and nothing is offered after every failure.
-  [[nodiscard]] virtual int32_t LoadStudy(const std::vector<std::string>& files, int32_t& count);
+  [[nodiscard]] int32_t LoadStudy(const std::vector<std::string>& files, int32_t& count) override;
   // Creates the subset preview for the study offered, hands it to the preview's window and,
   // with `show`, shows it modally. 4 without a study offered; 3 when the thumbnails do not fit
   // (the offer is withdrawn then).
   [[nodiscard]] int32_t StartVolume(bool show);
   // A volume described by another process is offered as LoadStudy offers one. Refused (4,
-  // nothing changed) while it carries no pixels: ReadHandedOverFiles brings them. The subset
+  // nothing changed) while it carries no pixels (ReceiveHandover reads them). The subset
   // preview opens on the volume's slice range when this machine can load it.
   [[nodiscard]] virtual int32_t LoadHandedOverVolume(std::unique_ptr<ZR_DicomVolume> volume);
-  // The hand-over record as received: checked (a short or inconsistent record is refused with
-  // 4), its files read (ReadHandedOverFiles), then LoadHandedOverVolume.
-  [[nodiscard]] int32_t LoadHandedOverRecord(const void* data, size_t size);
-  // Reads the study a decoded record names (the files of its series beside the named file)
-  // into `volume` with the record's slice range. Files that are not the study described
-  // (another matrix or slice count) give 4, memory running out 3; both are logged and
-  // reported, and nothing of the current volume changes.
-  [[nodiscard]] int32_t ReadHandedOverFiles(const ZR_DicomVolume& described, ZR_DicomVolume& volume);
+  // The window's hand-over: the record checked and its files read into a study kept aside
+  // (logged, nothing shown: the socket's event must not open windows), then offered.
+  [[nodiscard]] int32_t ReceiveHandover(const void* record, size_t size) override;
+  bool HasPendingHandover() const override { return m_pHandedOver != nullptr; }
+  void DropPendingHandover() override;
+  [[nodiscard]] int32_t LoadHandedOver() override;
+  int64_t StudiesShown() const override { return m_oVolume.nStudiesShown; }
+  std::string PatientName() const override { return m_oVolume.bLoaded ? m_oVolume.sPatientName : std::string(); }
+  std::string StudyDescription() const override {
+    return m_oVolume.bLoaded ? m_oVolume.sStudyDescription : std::string();
+  }
   // Assembles the volume's range first..last into the renderers and shows it; null only
   // unloads. The volume must be the study offered or the one in view (GetVolume()). A range
   // that cannot be loaded at all (too few slices, not square) is refused before anything is
@@ -210,17 +215,17 @@ class ZR_VisManager : public ZR_VolumeLoader, public ZR_PresetEditorHost, public
   // its preview stay. The preview of the study in view being cancelled changes nothing.
   void PreviewCancelled(ZR_DicomVolume* volume) override;
   // The study the subset preview is about: the one offered, else the one in view.
-  ZR_DicomVolume* GetVolume() const { return m_pIncomingVolume ? m_pIncomingVolume.get() : m_pVolume.get(); }
-  ZR_VolumePreview* VolumePreview() const {
+  ZR_DicomVolume* GetVolume() const override { return m_pIncomingVolume ? m_pIncomingVolume.get() : m_pVolume.get(); }
+  ZR_VolumePreview* VolumePreview() const override {
     return m_pIncomingPreview ? m_pIncomingPreview.get() : m_pVolumePreview.get();
   }
   // The study in view (loaded, or the last one whose load was begun); null before any.
   ZR_DicomVolume* ShownVolume() const { return m_pVolume.get(); }
   bool HasOfferedVolume() const { return m_pIncomingVolume != nullptr; }
-  ZR_PresetEditor* PresetEditor() const { return m_pPresetEditor.get(); }
+  ZR_PresetEditor* PresetEditor() const override { return m_pPresetEditor.get(); }
   bool IsLoading() const { return m_oLoad.bLoading; }
   // Pointer input is ignored while this holds: a long render or a load runs.
-  bool IsBusy() const { return m_oRun.bBusy || m_oLoad.bLoading; }
+  bool IsBusy() const override { return m_oRun.bBusy || m_oLoad.bLoading; }
   // Voxels the histogram was counted from (those of the full-resolution buffer).
   uint64_t HistogramVoxels() const { return m_oLoad.nHistogramVoxels; }
   int32_t Reduction() const { return m_oVolume.nReduction; }
@@ -228,11 +233,11 @@ class ZR_VisManager : public ZR_VolumeLoader, public ZR_PresetEditorHost, public
 
   // --- Screens (ZR_VisManager_Screens.cpp) ------------------------------------------------------
   // Both return true; while a load runs they change nothing.
-  virtual bool Show3DScreen();
-  virtual bool ShowMprScreen();
+  bool Show3DScreen() override;
+  bool ShowMprScreen() override;
   // `mprOnly` sets the MPR screen's 3D view up instead of panel 0 (and leaves the 3D screen's
   // mode as it is). A number outside the modes changes nothing.
-  virtual void SetRenderMode(ZR_RenderMode mode, bool mprOnly);
+  void SetRenderMode(ZR_RenderMode mode, bool mprOnly) override;
   ZR_RenderMode RenderMode() const { return m_oScreen.nRenderMode; }
   ZR_Tool3d Tool3d() const { return m_oScreen.nTool3d; }
 
@@ -240,31 +245,31 @@ class ZR_VisManager : public ZR_VolumeLoader, public ZR_PresetEditorHost, public
   // The numbered entry point of the main window's controls: the number is the id of the
   // control that sends it, `argument` points at its 4-byte argument (a byte, an int32 or a
   // float) or is null. Numbers without an operation are accepted and do nothing.
-  virtual void Command(int32_t id, const void* argument = nullptr);
+  void Command(int32_t id, const void* argument = nullptr) override;
   // The MPR panels' pop-up menu, by menu id; the same rule.
-  virtual void MprPopupCommand(int32_t id);
+  void MprPopupCommand(int32_t id) override;
   // The 3D tool buttons: the tool and the cursor of panel 0.
-  virtual void Select3dTool(ZR_Tool3d tool) { Set3dTool(tool); }
+  void Select3dTool(ZR_Tool3d tool) override { Set3dTool(tool); }
 
   // --- Pointer and keyboard (ZR_VisManager_Interaction.cpp, ZR_VisManager_Keys.cpp) -----------
   // Pointer events of the drawing panels, in panel pixels (x to the right, y downwards). None
   // does anything while no volume is loaded or a movie is being rendered into its file; the
   // presses, the move and the left release also wait while a long operation runs.
-  virtual void LeftDown(int32_t panel, int32_t x, int32_t y);
-  virtual void RightDown(int32_t panel, int32_t x, int32_t y);
-  virtual void MiddleDown(int32_t panel, int32_t x, int32_t y);
-  virtual void PointerMove(int32_t panel, int32_t x, int32_t y);
-  virtual void LeftUp(int32_t panel);
-  virtual void RightUp(int32_t panel);
-  virtual void MiddleUp(int32_t panel);
+  void LeftDown(int32_t panel, int32_t x, int32_t y) override;
+  void RightDown(int32_t panel, int32_t x, int32_t y) override;
+  void MiddleDown(int32_t panel, int32_t x, int32_t y) override;
+  void PointerMove(int32_t panel, int32_t x, int32_t y) override;
+  void LeftUp(int32_t panel) override;
+  void RightUp(int32_t panel) override;
+  void MiddleUp(int32_t panel) override;
   // After the window enlarged or restored the panel: its next move event is ignored.
-  virtual void PanelDoubleClick(int32_t panel);
+  void PanelDoubleClick(int32_t panel) override;
   // A key of the main window (codes of ZR_Keys.h) with the three modifier states; nothing
   // while no volume is loaded or a long operation runs.
-  virtual void KeyDown(int32_t key, bool ctrl, bool alt, bool shift);
+  void KeyDown(int32_t key, bool ctrl, bool alt, bool shift) override;
   // The mouse wheel in the MPR screen: one step of the target view along its normal per call,
   // in the direction of `delta`'s sign (Ctrl: 5 % of the view's depth, Shift: 0.1 units).
-  virtual void MouseWheel(int32_t delta, bool ctrl, bool shift);
+  void MouseWheel(int32_t delta, bool ctrl, bool shift) override;
   // The gesture handler of the 3D views (panels 0 and 8), also replayed by recorded movies.
   // `kind`: 0 a left press, 2 a right press, 4 a move. Movies record the tool by number and
   // convert it back when they replay.
@@ -280,7 +285,7 @@ class ZR_VisManager : public ZR_VolumeLoader, public ZR_PresetEditorHost, public
   // Restore gives back the tool that the last non-measurement choice replaced; a number
   // outside the tools changes nothing.
   void SetMprTool(ZR_MprTool tool);
-  virtual void SetSnapshotMode(bool on);
+  void SetSnapshotMode(bool on) override;
   // Crosshair lines shown or not (the crosshair button, Ctrl+X, the setting): the MPR views'
   // lines and the orthogonal panes' crosshair; hidden, a grabbed line is let go. The setting
   // follows and is marked changed; the views redraw.
@@ -295,44 +300,44 @@ class ZR_VisManager : public ZR_VolumeLoader, public ZR_PresetEditorHost, public
   void SetLockActiveView(bool locked, bool markChanged);
   bool LockActiveView() const { return m_oMpr.bLockActiveView; }
   // The MPR layout back to its standard planes; the MPR views and panel 8 redraw.
-  virtual void ResetMpr();
+  void ResetMpr() override;
   // The 3D view as a fresh load shows it: view window, rotation, cut plane and VOI (off);
   // then the MPR layout of the screen shown.
-  virtual void ResetView();
+  void ResetView() override;
 
   // --- Cut plane and VOI (ZR_VisManager_CutVoi.cpp) ------------------------------------------
   // The 3D view clipped by the cut plane (and showing it, as the settings ask).
-  virtual void SetCutView(bool on);
+  void SetCutView(bool on) override;
   bool CutView() const { return m_oScreen.bCutView; }
   // Panel 8 clipped by the plane of the MPR view it shows.
-  virtual void SetCutaway(bool on);
+  void SetCutaway(bool on) override;
   bool Cutaway() const { return m_oScreen.bCutaway; }
   // While on, panel 8 follows the MPR views as they are dragged ("Update on Drag"); the
   // setting follows.
-  virtual void SetCutPlaneDrag(bool on);
+  void SetCutPlaneDrag(bool on) override;
   // The cut plane of the 3D view put on the plane of an MPR view (4..7): its normal is the
   // cut's normal, its centre the cut's origin.
-  void AlignCutPlaneToMprView(int32_t panel);
+  void AlignCutPlaneToMprView(int32_t panel) override;
   // Command 31: the VOI on or off, with its two tools.
-  void SetVoiEnabled(bool on);
+  void SetVoiEnabled(bool on) override;
   bool VoiEnabled() const { return m_oShared.VoiEnabled(); }
   const ZR_Box& Voi() const { return m_oShared.GetVoi(); }
   // The VOI box, in voxels of the full volume (centre from the first voxel corner); a size
   // that is not positive in every axis is refused (false, nothing changed).
-  bool SetVoi(const ZR_Box::Vector& size, const ZR_Box::Vector& position);
+  bool SetVoi(const ZR_Box::Vector& size, const ZR_Box::Vector& position) override;
   // Where an orthogonal pane (1..3) draws the VOI outline, as last drawn.
   const ZR_VoiOutline::Edges& VoiEdges(int32_t panel) const { return m_oScreen.aVoiEdges[std::clamp(panel, 1, 3) - 1]; }
   // The 3D view's rotation snapped to the nearest axis-aligned one.
-  virtual void AlignToAxes();
+  void AlignToAxes() override;
   // Standard orientation 0..5 (L, R, A, P, I, S): of the active MPR view in the MPR screen, of
   // the 3D view in the 3D screen.
-  void ShowStandardOrientation(int32_t code);
+  void ShowStandardOrientation(int32_t code) override;
   // Turns an MPR view's plane about its own right and up directions (degrees), or moves it
   // along its normal (millimetres); the views redraw.
-  void TurnMprView(int32_t panel, float degreesAboutRight, float degreesAboutUp);
-  void MoveMprView(int32_t panel, float millimetres);
-  const MprViewInfo& MprView(int32_t panel) const { return m_oMpr.aViews[panel]; }
-  int32_t ActiveMprView() const { return m_oMpr.nActiveView; }
+  void TurnMprView(int32_t panel, float degreesAboutRight, float degreesAboutUp) override;
+  void MoveMprView(int32_t panel, float millimetres) override;
+  const MprViewInfo& MprView(int32_t panel) const override { return m_oMpr.aViews[panel]; }
+  int32_t ActiveMprView() const override { return m_oMpr.nActiveView; }
   int32_t MainMprView() const { return m_oMpr.nMainView; }
   ZR_MprTool MprTool() const { return m_oMpr.nTool; }
   int32_t CrosshairDrag() const { return m_oMpr.nCrosshairDrag; }
@@ -344,7 +349,7 @@ class ZR_VisManager : public ZR_VolumeLoader, public ZR_PresetEditorHost, public
   const int32_t* SliceLines() const { return m_oMpr.aSliceLines; }
   // The box extent E the MPR views span and the physical length P (mm) of the largest side.
   float MprExtent() const;
-  float PhysicalLength() const;
+  float PhysicalLength() const override;
 
   // --- Quick windows (ZR_VisManager_Presets.cpp) -----------------------------------------------
   // A window of ZR_QuickWindows for the MPR views, which become grey if they were coloured;
@@ -357,11 +362,11 @@ class ZR_VisManager : public ZR_VolumeLoader, public ZR_PresetEditorHost, public
   // Movie capture on: the view's state is kept and large enough drags are recorded. Off: with
   // a name (or saving to the folder) the drags are replayed into the movie writer, one frame
   // each, with the study's summary in a text file beside it; the recording is dropped.
-  virtual void ToggleMovie(bool on, const std::string& name);
-  bool MovieCapture() const { return m_oPointer.bMovieCapture; }
-  int32_t MovieEventCount() const { return m_oMoviePath.EventCount(); }
+  void ToggleMovie(bool on, const std::string& name) override;
+  bool MovieCapture() const override { return m_oPointer.bMovieCapture; }
+  int32_t MovieEventCount() const override { return m_oMoviePath.EventCount(); }
   // The progress window's Cancel: the movie stops after the current frame and is not kept.
-  void CancelMovie();
+  void CancelMovie() override;
   // The text file beside a movie: its name with ".txt" for its extension ("" without one;
   // name + ".txt" when the movie itself ends in ".txt").
   static std::string MovieTextName(const std::string& movie);
@@ -369,79 +374,71 @@ class ZR_VisManager : public ZR_VolumeLoader, public ZR_PresetEditorHost, public
   // --- Region tools and undo (ZR_VisManager_Roi.cpp) -----------------------------------------
   // The region dialog: kept with its record, which starts as the settings model's region
   // defaults. Null: no dialog.
-  virtual void SetRegionSettingsDialog(ZR_RegionSettingsDialog* dialog);
+  void SetRegionSettingsDialog(ZR_RegionSettingsDialog* dialog) override;
   // "Settings": the dialog shown; what it accepts becomes the settings model's region record.
-  virtual void OpenRegionSettings();
+  void OpenRegionSettings() override;
   // "Restore deleted region": the volume as loaded, from the undo copies, into the raw slices
   // and both textures; nothing without region editing, with "Disable Undo" on, or without
   // copies.
-  virtual void UndoSculpt();
+  void UndoSculpt() override;
   const ZR_Roi& Roi() const { return m_oRoi; }
   bool RoiShown() const { return m_bRoiShown; }
   bool RoiClosed() const { return m_bRoiClosed; }
 
   // --- MIP threshold (ZR_VisManager_MipThreshold.cpp) ----------------------------------------
   // The dialog, with the record it reports its choices in. Null: no dialog.
-  virtual void SetMipThresholdDialog(ZR_MipThresholdDialog* dialog);
+  void SetMipThresholdDialog(ZR_MipThresholdDialog* dialog) override;
   ZR_MipThresholdDialog* MipThresholdDialog() const { return m_pMipThresholdDialog; }
   // The dialog's notification: its record applied; `final` (its OK) also hides it and redraws
   // every view.
-  virtual void MipThresholdChanged(bool final);
+  void MipThresholdChanged(bool final) override;
   // The threshold in the study's rescaled units, as a table index.
-  void SetMipThreshold(int32_t value);
-  void EnableMipThreshold(bool on);
+  void SetMipThreshold(int32_t value) override;
+  void EnableMipThreshold(bool on) override;
   bool MipThresholdEnabled() const { return m_oScreen.bMipThreshold; }
-  int32_t MipThresholdIndex() const { return m_oScreen.nMipThresholdIndex; }
+  int32_t MipThresholdIndex() const override { return m_oScreen.nMipThresholdIndex; }
+  void ValueRange(int32_t* low, int32_t* high) const override;
 
   // --- Radial series (ZR_VisManager_Radials.cpp) ---------------------------------------------
   // The dialog's contract: the manager makes the driver that keeps its parameters and takes
   // the two preview panels' surfaces as viewports 10 and 11. Null: no dialog.
-  virtual void SetRadialsGui(ZR_RadialsGui* gui);
+  void SetRadialsGui(ZR_RadialsGui* gui) override;
   ZR_Radials* Radials() const { return m_pRadials.get(); }
   // The "Radials" button: a marked region goes, the dialog shows.
-  virtual void StartRadialSeries();
+  void StartRadialSeries() override;
   // The driver's commands (ZR_RadialCommand); nothing while the manager is busy.
   void RadialCommand(int32_t command, const ZR_SaveInfo* request) override;
-  // What a radial series does with its frames.
-  static constexpr int32_t kRadialStartPreview = 0;
-  static constexpr int32_t kRadialEndPreview = 1;
-  static constexpr int32_t kRadialShow = 2;
-  static constexpr int32_t kRadialSaveAll = 3;
-  static constexpr int32_t kRadialStoreAll = 4;
   // Renders a preview, plays the series in the 3D view, or captures it into the movie writer
   // (output 1, the request naming the movie) or the series writer (written on save, as the
   // request names it or to the folder's next "lmx-series<N>-"). The view's own turn comes
   // back afterwards. A result code: VR_OG_CONTEXT when no context could be made current,
   // VR_WRITE_FAILED when a save wrote nothing whole or was cancelled.
-  int32_t RenderRadials(int32_t kind, const ZR_RadialsSettings& settings, const ZR_SaveInfo* request);
+  int32_t RenderRadials(int32_t kind, const ZR_RadialsSettings& settings, const ZR_SaveInfo* request) override;
   // The progress window's Cancel: the series stops after its current frame.
-  void CancelRadialSeries();
+  void CancelRadialSeries() override;
 
   // --- Curved MPR (ZR_VisManager_Curve.cpp) ---------------------------------------------------
   // The curved-MPR window's contract: its image panel becomes viewport 9 (VR_OG_PIXEL_FORMAT
   // when the panel cannot take the context's pixel format). Null: no window.
-  [[nodiscard]] virtual int32_t SetCmprGui(ZR_CmprGui* gui);
+  [[nodiscard]] int32_t SetCmprGui(ZR_CmprGui* gui) override;
   ZR_CmprGui* CmprGui() const { return m_pCmprGui; }
   // The "Curved MPR" button: the active view edits a curve (the window shows), or stops and
   // forgets it (the window hides).
-  virtual void SetCurvedMpr(bool on);
+  void SetCurvedMpr(bool on) override;
   // Shows or hides the window and takes its panel as viewport 9; VR_OG_PIXEL_FORMAT (logged)
   // when the panel cannot take the pixel format.
   int32_t ShowCmpr(bool show);
   // The window's commands (ZR_CmprCommand) on the active view's curve; `value` carries the
   // flag, the millimetres or the section type, `request` the save's file and mode. A result
   // code: VR_WRITE_FAILED when a save wrote nothing whole.
-  virtual int32_t CmprCommand(int32_t command, float value, const ZR_SaveInfo* request);
+  int32_t CmprCommand(int32_t command, float value, const ZR_SaveInfo* request) override;
   const ZR_Curve& ActiveCurve() const { return m_oMpr.aViews[m_oMpr.nActiveView].oCurve; }
+  int32_t ActiveCurvePoints() const override;
   // The curved-MPR window's picture (panel 9) as a capture: the square it is drawn in, with
   // the millimetres per pixel along the curve (panorama) or across the section.
   bool MakeCurveCapture(ZR_Image* image);
 
   // --- Slabs and multi-MPR series (ZR_VisManager_Series.cpp) ---------------------------------
-  // What the series loop does with its slices.
-  static constexpr int32_t kSeriesView = 0;
-  static constexpr int32_t kSeriesSave = 1;
-  static constexpr int32_t kSeriesStore = 2;
   // One voxel of the volume along its largest side, in normalised units (mm / P).
   float VoxelStep() const;
   // The sub-planes a slab of normalised thickness `thickness` integrates: one a voxel, at
@@ -452,12 +449,12 @@ class ZR_VisManager : public ZR_VolumeLoader, public ZR_PresetEditorHost, public
   // Draws (view), or captures and writes (save) or captures (store), the pane's slices; the
   // save request may be null for a raw 16-bit series to the automatic name. A result code:
   // VR_WRITE_FAILED when a save wrote nothing or not everything.
-  int32_t RenderMprSeries(int32_t panel, int32_t action, const ZR_SaveInfo* request);
+  int32_t RenderMprSeries(int32_t panel, int32_t action, const ZR_SaveInfo* request) override;
   // The files of an earlier series of this program under `baseName` in `mode` (the base, a
   // number, the mode's extension) that are there now: never a file of the loaded study.
-  std::vector<std::string> EarlierSeriesFiles(const std::string& baseName, int32_t mode) const;
+  std::vector<std::string> EarlierSeriesFiles(const std::string& baseName, int32_t mode) const override;
   // How long viewing a series shows each slice (ms); the command line and tests shorten it.
-  void SetSeriesPause(int32_t ms) { m_nSeriesPauseMs = std::max(ms, 0); }
+  void SetSeriesPause(int32_t ms) override { m_nSeriesPauseMs = std::max(ms, 0); }
 
   // --- Captures (ZR_VisManager_Capture.cpp) --------------------------------------------------
   // Where a capture goes: the gallery (or, saving to the folder, a file), a movie frame, the
@@ -475,7 +472,7 @@ class ZR_VisManager : public ZR_VolumeLoader, public ZR_PresetEditorHost, public
   virtual int32_t CaptureRawView(int32_t panel, int32_t destination);
   // A capture of a view written to `file` in a write mode (the grey modes take the raw
   // picture, the others the screen's), as the study's capture series.
-  int32_t WriteView(int32_t panel, int32_t mode, const std::string& file);
+  int32_t WriteView(int32_t panel, int32_t mode, const std::string& file) override;
   // The next file name a capture to the folder takes.
   std::string NextCaptureName() const;
 
@@ -484,7 +481,7 @@ class ZR_VisManager : public ZR_VolumeLoader, public ZR_PresetEditorHost, public
   void ApplySetting(int32_t id);
   // The items the settings dialog reports changed, each applied; a shading change renders
   // the 3D view once while interacting and once at full quality.
-  virtual void ApplyChangedSettings();
+  void ApplyChangedSettings() override;
 
   // --- Preset engine host -------------------------------------------------------------------
   void RedrawForPresetEditor(int32_t quality) override;
@@ -492,19 +489,19 @@ class ZR_VisManager : public ZR_VolumeLoader, public ZR_PresetEditorHost, public
   // --- Read access for the window and tests --------------------------------------------------
   const std::string& AppDir() const { return m_sAppDir; }
   const std::string& CaptureDir() const { return m_sCaptureDir; }
-  void SetCaptureDir(const std::string& dir) { m_sCaptureDir = dir; }
+  void SetCaptureDir(const std::string& dir) override { m_sCaptureDir = dir; }
   // Snapshots, movies and series go to numbered files in the capture folder without asking
   // for names.
   void SetSaveToFolder(bool on);
   bool SaveToFolder() const { return m_bSaveToFolder; }
-  bool IsInitialised() const { return m_bInitialised; }
-  virtual bool IsVolumeLoaded() const { return m_oVolume.bLoaded; }
-  bool IsSoftwareRendering() const { return m_oAdapter.bSoftwareRendering; }
-  bool IsShading() const { return m_oScreen.bShading; }
+  bool IsInitialised() const override { return m_bInitialised; }
+  bool IsVolumeLoaded() const override { return m_oVolume.bLoaded; }
+  bool IsSoftwareRendering() const override { return m_oAdapter.bSoftwareRendering; }
+  bool IsShading() const override { return m_oScreen.bShading; }
   const ZR_TrackballView& Trackball() const { return m_oScreen.oTrackball; }
   // The trackball a rotating drag in the panel turns the volume by (what a drag's turn is
   // planned with).
-  ZR_TrackballView RotationTrackball(int32_t panel) const;
+  ZR_TrackballView RotationTrackball(int32_t panel) const override;
   ZR_VisGui* AppGui() const { return m_pAppGui; }
   ZR_ProgressBar* ProgressBar() const { return m_pProgressBar; }
   ZR_Settings* Settings() const { return m_pSettings; }
@@ -512,10 +509,10 @@ class ZR_VisManager : public ZR_VolumeLoader, public ZR_PresetEditorHost, public
   ZR_Movie* Movie() const { return m_pMovie; }
   ZR_Series* SeriesWriter() const { return m_pSeriesWriter; }
   ZR_VisGui* VolumePreviewGui() const { return m_pVolumePreviewGui; }
-  const ZR_ViewportTable* Viewports() const { return m_pViewports; }
+  const ZR_ViewportTable* Viewports() const override { return m_pViewports; }
   int32_t RenderQuality() const { return m_oScreen.nRenderQuality; }
   ZR_Screen Screen() const { return m_oScreen.nScreen; }
-  bool CanShade() const { return m_oAdapter.bCanShade; }
+  bool CanShade() const override { return m_oAdapter.bCanShade; }
   bool IsOffscreenReady() const { return m_bOffscreenReady; }
   bool IsLargeViewport() const { return m_oAdapter.bLargeViewport; }
   const PBuffer* OffscreenBuffer() const { return m_pPBuffer.get(); }
@@ -738,6 +735,8 @@ class ZR_VisManager : public ZR_VolumeLoader, public ZR_PresetEditorHost, public
   void TakeGeometry(const ZR_DicomVolume& volume);
   void ShowLoadProgress();
   void ReadStudyLines(const ZR_DicomVolume& volume);
+  // The patient's name and the study's description, for the window's title.
+  void ReadTitle(const ZR_DicomVolume& volume);
   void TakeOrientationAndValues(ZR_DicomVolume& volume);
   [[nodiscard]] int32_t FillVoxels(ZR_DicomVolume& volume);
   void MakeUndoCopies(const ZR_DicomVolume& volume);
@@ -805,6 +804,7 @@ class ZR_VisManager : public ZR_VolumeLoader, public ZR_PresetEditorHost, public
   ZR_SoftwareRenderer m_oSoftwareRenderer;
   ZR_VolumeRenderer* m_pRenderer;
   bool m_bContextCreated = false;  // the shared rendering context exists
+  ZR_GlFunctions* m_pAttachedGl = nullptr;  // the entry points given to the shared state
   std::unique_ptr<PBuffer> m_pPBuffer;
 
   // --- Loaded study ----------------------------------------------------------------------------
@@ -816,6 +816,8 @@ class ZR_VisManager : public ZR_VolumeLoader, public ZR_PresetEditorHost, public
   // A withdrawn offer, freed once no call of its preview is running.
   std::unique_ptr<ZR_DicomVolume> m_pWithdrawnVolume;
   std::unique_ptr<ZR_VolumePreview> m_pWithdrawnPreview;
+  // A study handed over by another process, read and waiting for its load frame.
+  std::unique_ptr<ZR_DicomVolume> m_pHandedOver;
   std::unique_ptr<ZR_PresetEditor> m_pPresetEditor;
 
   // --- Panels --------------------------------------------------------------------------------

@@ -508,3 +508,5 @@ int32_t ZR_VisManager::RunSections(bool capture, const ZR_SaveInfo* request) {
   RedrawPanel(m_oMpr.nActiveView);
   return result;
 }
+
+int32_t ZR_VisManager::ActiveCurvePoints() const { return ActiveCurve().PointCount(); }

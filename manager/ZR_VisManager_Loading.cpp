@@ -167,37 +167,37 @@ int32_t ZR_VisManager::LoadHandedOverVolume(std::unique_ptr<ZR_DicomVolume> volu
   return VR_OK;
 }
 
-int32_t ZR_VisManager::LoadHandedOverRecord(const void* data, size_t size) {
+int32_t ZR_VisManager::ReceiveHandover(const void* record, size_t size) {
+  // A record replaces one received before and not loaded.
+  m_pHandedOver.reset();
   if (m_oLoad.bLoading) {
-    ZR_Log::Entry("LoadHandedOverVolume(): refused while a volume is being loaded");
+    ZR_Log::Entry("Handover: refused while a volume is being loaded");
     return VR_LD_INVALID_VOLUME;
   }
-  auto volume = std::make_unique<ZR_DicomVolume>();
+  ZR_DicomVolume described;
   std::string reason;
-  if (ZR_HandoverRecord::Decode(data, size, *volume, &reason) != VR_OK) {
-    ZR_Log::Entry("LoadHandedOverVolume(): the record is refused: ", reason);
-    ReportResult(VR_LD_INVALID_VOLUME, "The hand-over record is refused: " + reason);
+  if (ZR_HandoverRecord::Decode(record, size, described, &reason) != VR_OK) {
+    ZR_Log::Entry("Handover: the record is refused: ", reason);
     return VR_LD_INVALID_VOLUME;
   }
-  auto read = std::make_unique<ZR_DicomVolume>();
-  const int32_t result = ReadHandedOverFiles(*volume, *read);
-  if (result != VR_OK) return result;
-  return LoadHandedOverVolume(std::move(read));
+  try {
+    auto volume = std::make_unique<ZR_DicomVolume>();
+    if (ZR_HandoverSeries::Read(described, *volume, reason) != VR_OK) {
+      ZR_Log::Entry("Handover: the study's files are refused: ", reason);
+      return VR_LD_INVALID_VOLUME;
+    }
+    m_pHandedOver = std::move(volume);
+  } catch (const std::bad_alloc&) {
+    ZR_Log::Entry("Handover: the study does not fit in memory: ", described.m_sFileName);
+    return VR_MEMORY_WARNING;
+  }
+  ZR_Log::Entry("Handover: study received: ", m_pHandedOver->m_sFileName);
+  return VR_OK;
 }
 
-int32_t ZR_VisManager::ReadHandedOverFiles(const ZR_DicomVolume& described, ZR_DicomVolume& volume) {
-  std::string reason;
-  int32_t result = VR_LD_INVALID_VOLUME;
-  try {
-    result = ZR_HandoverSeries::Read(described, volume, reason);
-  } catch (const std::bad_alloc&) {
-    result = VR_NO_MEMORY;
-  }
-  if (result == VR_OK) return VR_OK;
-  const int32_t code = result == VR_NO_MEMORY ? VR_MEMORY_WARNING : VR_LD_INVALID_VOLUME;
-  ZR_Log::Entry("LoadHandedOverVolume(): the study's files are refused: ", reason);
-  ReportResult(code, code == VR_LD_INVALID_VOLUME ? reason : std::string());
-  return code;
+int32_t ZR_VisManager::LoadHandedOver() {
+  if (!m_pHandedOver) return VR_LD_INVALID_VOLUME;
+  return LoadHandedOverVolume(std::move(m_pHandedOver));
 }
 
 void ZR_VisManager::PreviewCancelled(ZR_DicomVolume* volume) {
@@ -256,3 +256,5 @@ void ZR_VisManager::Progress(int32_t position) {
 void ZR_VisManager::EnableNavigation(bool on) {
   for (int32_t id : {ZR_Ctl::pc_3D, ZR_Ctl::sbtn_3D, ZR_Ctl::sbtn_MPR, ZR_Ctl::Btn_Subset}) m_pAppGui->EnableControl(id, on);
 }
+
+void ZR_VisManager::DropPendingHandover() { m_pHandedOver.reset(); }

@@ -2,6 +2,9 @@
 // view's MIP. The drawing blanks the grey table from the threshold's entry up for each MIP
 // frame of panel 0 and gives it back afterwards (ZR_VisManager_Redraw.cpp); here the dialog's
 // choices become the flag and the table index it uses.
+#include <algorithm>
+#include <cmath>
+
 #include "core/ZR_MipThresholdDialog.h"
 #include "core/ZR_RegionSettingsDialog.h"
 #include "dicom/ZR_DicomVolume.h"
@@ -53,4 +56,12 @@ void ZR_VisManager::SetDialogRanges(const ZR_DicomVolume& volume) {
   m_oScreen.bMipThreshold = false;
   if (m_pMipThresholdDialog) m_pMipThresholdDialog->SetRange(minimum, maximum);
   if (m_pRegionSettingsDialog) m_pRegionSettingsDialog->SetRanges(minimum, maximum, maximum - minimum);
+}
+
+void ZR_VisManager::ValueRange(int32_t* low, int32_t* high) const {
+  const ZR_Lut& lut = m_oShared.GetLut();
+  const auto first = static_cast<int32_t>(std::lround(lut.IndexToValue(0)));
+  const auto last = static_cast<int32_t>(std::lround(lut.IndexToValue(static_cast<float>(lut.IndexScale()))));
+  if (low) *low = std::min(first, last);
+  if (high) *high = std::max(first, last);
 }

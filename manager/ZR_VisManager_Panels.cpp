@@ -7,24 +7,6 @@
 #include "render/ZR_PatientLetters.h"
 #include "settings/ZR_Vis3DSettings.h"
 
-int32_t ZR_VisManager::ViewSlotOfPanel(int32_t panel) {
-  switch (panel) {
-    case ZR_Panel::Ortho0:
-    case ZR_Panel::Mpr0:
-      return 0;
-    case ZR_Panel::Ortho1:
-    case ZR_Panel::Mpr1:
-      return 1;
-    case ZR_Panel::Ortho2:
-    case ZR_Panel::Mpr2:
-      return 2;
-    case ZR_Panel::Mpr3:
-      return 3;
-    default:
-      return 5;
-  }
-}
-
 ZR_TrackballView ZR_VisManager::RotationTrackball(int32_t panel) const {
   const int32_t width = PanelWidth(panel), height = PanelHeight(panel);
   return {width, height, 0.75 * std::min(width / 2, height / 2)};

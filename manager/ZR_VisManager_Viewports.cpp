@@ -61,6 +61,7 @@ int32_t ZR_VisManager::CreateOpenGlViewports() {
 
   m_oShared.AttachGl(gl, &m_oPrograms);
   m_oText.AttachGl(gl);
+  m_pAttachedGl = gl;
   const int32_t detected = m_oPrograms.DetectCapabilities(*gl);
   m_oAdapter.bCanShade = m_oPrograms.CanShade();
   if (detected == VR_OG_NOT_SUPPORTED) {

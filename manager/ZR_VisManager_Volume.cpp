@@ -14,6 +14,9 @@
 #include "core/ZR_VisGui.h"
 #include "manager/ZR_ScopedFlag.h"
 #include "manager/ZR_VisManager.h"
+#include "dicom/ZR_DcmError.h"
+#include "dicom/ZR_DcmImage.h"
+#include "dicom/ZR_DcmImages.h"
 #include "dicom/ZR_DicomVolume.h"
 #include "dicom/ZR_StudyInfo.h"
 #include "dicom/ZR_VolumeAssembler.h"
@@ -22,6 +25,25 @@
 #include "presets/ZR_PresetEditor.h"
 #include "settings/ZR_SettingsItems.h"
 #include "settings/ZR_Vis3DSettings.h"
+
+namespace {
+// Runs of white space become one space, none at either end; the name's '^' separators too.
+std::string Simplified(const std::string& text, bool personName) {
+  std::string out;
+  bool space = false;
+  for (char c : text) {
+    const bool blank = c == ' ' || c == '\t' || c == '\n' || c == '\r' || (personName && c == '^');
+    if (blank) {
+      space = !out.empty();
+      continue;
+    }
+    if (space) out += ' ';
+    space = false;
+    out += c;
+  }
+  return out;
+}
+}  // namespace
 
 namespace {
 constexpr int32_t kProgressMax = 20;
@@ -97,6 +119,7 @@ int32_t ZR_VisManager::LoadOfferedVolume() {
   m_pVolume.reset();
   m_pVolumePreview = std::move(m_pIncomingPreview);
   m_pVolume = std::move(m_pIncomingVolume);
+  ++m_oVolume.nStudiesShown;
   return LoadVolumeNow(m_pVolume.get());
 }
 
@@ -220,6 +243,7 @@ void ZR_VisManager::ReadStudyLines(const ZR_DicomVolume& volume) {
   try {
     const ZR_StudyInfo info = ZR_StudyInfo::CreateStudyInfo(volume.m_sFileName, *m_pAppGui);
     for (const ZR_StudyAttribute& a : info.Attributes()) m_oVolume.aStudyLines.push_back({a.x, a.y, a.text});
+    ReadTitle(volume);
   } catch (const std::bad_alloc&) {
     throw;
   } catch (const std::exception& e) {
@@ -504,4 +528,19 @@ uint16_t* ZR_VisManager::AllocateAndMap(bool reduced, const char* what) {
 void ZR_VisManager::UseCopy(bool reduced) {
   m_oTexture3dRenderer.SetReducedResolution(reduced, reduced ? m_oVolume.nReduction : 1);
   m_oShared.SelectCopy(reduced);
+}
+
+void ZR_VisManager::ReadTitle(const ZR_DicomVolume& volume) {
+  m_oVolume.sPatientName.clear();
+  m_oVolume.sStudyDescription.clear();
+  try {
+    ZR_DcmImages images;
+    images.ReadFile(volume.m_sFileName);
+    if (ZR_DcmImage* image = images.Item(1)) {
+      m_oVolume.sPatientName = Simplified(image->Name(), true);
+      m_oVolume.sStudyDescription = Simplified(image->StudyDescription(), false);
+    }
+  } catch (const ZR_DcmError&) {
+    // The title stays plain; the study itself was read.
+  }
 }

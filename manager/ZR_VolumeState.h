@@ -29,6 +29,11 @@ struct ZR_VolumeState {
   int32_t nLabels = 0;
   std::vector<ZR_StudyLine> aStudyLines;
   std::string sVoxelSize;
+  // What the window's title names: the patient (the name's parts joined by spaces) and the study.
+  std::string sPatientName;
+  std::string sStudyDescription;
+  // Studies that became the one in view this run.
+  int64_t nStudiesShown = 0;
 
   // The sub-sampling factor the assembly uses.
   int32_t SubsampleFactor() const { return bSubsampled ? nSubsample : 1; }

@@ -34,6 +34,7 @@ class OpenGlText {
   OpenGlText& operator=(const OpenGlText&) = delete;
 
   void AttachGl(ZR_GlFunctions* gl) { m_pGl = gl; }
+  ZR_GlFunctions* Gl() const { return m_pGl; }
   void SetFontFile(std::string path) { m_sFontFile = std::move(path); }
   const std::string& FontFile() const { return m_sFontFile; }
 

@@ -14,6 +14,7 @@
 #include "core/ZR_SystemInfo.h"
 #include "gui/TQuestionDialog.h"
 #include "gui/ZR_AppPaths.h"
+#include "gui/ZR_BcAppGui.h"
 #include "manager/ZR_VisManager.h"
 #include "tests/gui/ZR_GuiTestHelpers.h"
 #include "tests/support/ZR_TestData.h"
@@ -63,8 +64,9 @@ void ZR_AppTestFixture::Start(const std::vector<std::string>& filesAtStart) {
   const std::filesystem::path user = ZR_TestData::ScratchDir(std::string("app-") + test->test_suite_name() + "-" + test->name());
   const ZR_AppPaths paths =
       ZR_AppPaths::Redirected(ZR_SystemInfo::ApplicationDirectory(), (user / "config").string(), (user / "data").string());
-  window = std::make_unique<Tfrm_Visualization>(paths);
-  window->makeManager = makeManager;
+  Tfrm_Visualization::EngineFactory make = makeManager;
+  if (!make) make = [](ZR_BcAppGui* gui) { return std::make_unique<ZR_VisManager>(gui); };
+  window = std::make_unique<Tfrm_Visualization>(paths, make);
   ASSERT_TRUE(window->FormCreate()) << "start-up failed with " << window->StartupResult();
   window->ImportAtStart(filesAtStart);
   window->show();
@@ -124,4 +126,8 @@ std::vector<std::string> ZR_AppTestFixture::FilesOf(const std::string& folder) {
     if (entry.is_regular_file()) files.push_back(entry.path().string());
   std::sort(files.begin(), files.end());
   return files;
+}
+
+ZR_VisManager* ZR_AppTestFixture::Engine() const {
+  return window ? dynamic_cast<ZR_VisManager*>(window->Manager()) : nullptr;
 }

@@ -16,6 +16,8 @@
 
 #include "gui/Tfrm_Visualization.h"
 
+class ZR_VisManager;
+
 class QMessageBox;
 
 class ZR_AppTestFixture : public ::testing::Test {
@@ -46,7 +48,9 @@ class ZR_AppTestFixture : public ::testing::Test {
 
   std::unique_ptr<Tfrm_Visualization> window;
   // The engine the window makes at start, when a test wants its own (a recording one).
-  std::function<std::unique_ptr<ZR_VisManager>(ZR_BcAppGui* gui)> makeManager;
+  Tfrm_Visualization::EngineFactory makeManager;
+  // The real engine behind the window (null when a test gave one of its own).
+  ZR_VisManager* Engine() const;
   std::vector<QString> questions;
   std::vector<QStringList> offers;
   // Every message box shown is answered with OK and its text kept here; a test may look at

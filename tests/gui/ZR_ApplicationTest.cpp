@@ -96,7 +96,7 @@ class Application : public ZR_AppTestFixture {};
 TEST_F(Application, ImportsARealSeriesShowsBothScreensAndAsksBeforeItExits) {
   LMX_REQUIRE_DATA(dir, "series/ct-head-108");
   Start();
-  ZR_VisManager* manager = window->Manager();
+  ZR_VisManager* manager = Engine();
   auto* inbox = Find<QPushButton>("btn_Inbox");
 
   // The picker: the series' folder, "Select All", OK.
@@ -491,7 +491,7 @@ TEST_F(Application, AFailedOrCancelledImportKeepsTheStudyInView) {
   const std::vector<std::string> files = FilesOf(mr.string());
   WhenDialogAppears<TVolumePreview>([](TVolumePreview* preview) { preview->LoadButton()->click(); });
   Start(files);
-  ZR_VisManager* manager = window->Manager();
+  ZR_VisManager* manager = Engine();
   ASSERT_TRUE(QTest::qWaitFor([&] { return manager->IsVolumeLoaded(); }, 60000));
   Settle(500);
   const QString title = window->windowTitle();

@@ -30,7 +30,7 @@ TEST_F(CmprWindow, OpensFromTheMprScreenShowsTheCurveAndSavesItsSections) {
   WhenDialogAppears<TVolumePreview>([&](TVolumePreview* preview) { preview->LoadButton()->click(); });
   Start(FilesOf(dir.string()));
   ASSERT_TRUE(QTest::qWaitFor([&] { return window->Manager()->IsVolumeLoaded(); }, 60000));
-  ZR_VisManager& manager = *window->Manager();
+  ZR_VisManager& manager = *Engine();
   ASSERT_NE(window->CmprGui(), nullptr);
   TFrm_Cmpr* form = window->CmprGui()->Form();
   EXPECT_FALSE(form->isVisible());

@@ -199,7 +199,7 @@ TEST_F(Handover, ACancelledPreviewOfAStudyHandedOverLeavesTheStudyInView) {
   const std::vector<std::string> files = FilesOf(dir.string());
   WhenDialogAppears<TVolumePreview>([](TVolumePreview* preview) { preview->LoadButton()->click(); });
   Start(files);
-  ZR_VisManager* manager = window->Manager();
+  ZR_VisManager* manager = Engine();
   ASSERT_TRUE(QTest::qWaitFor([&] { return manager->IsVolumeLoaded() && !window->IsImporting(); }, 120000));
   ASSERT_TRUE(window->StartHandoverServer(socketPath));
   const QString title = window->windowTitle();

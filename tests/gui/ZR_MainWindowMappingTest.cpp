@@ -37,7 +37,7 @@
 #include "output/ZR_ImageWriter.h"
 #include "tests/gui/ZR_AppTestFixture.h"
 #include "tests/gui/ZR_GuiTestHelpers.h"
-#include "tests/support/ZR_RecordingVisManager.h"
+#include "tests/support/ZR_RecordingEngine.h"
 #include "tests/support/ZR_TestData.h"
 
 namespace {
@@ -65,7 +65,7 @@ class MainWindowMapping : public ZR_AppTestFixture {
   // engine says a volume is loaded (the movie and series buttons ask for one).
   void StartRecording() {
     makeManager = [this](ZR_BcAppGui* gui) {
-      auto manager = std::make_unique<ZR_RecordingVisManager>(gui);
+      auto manager = std::make_unique<ZR_RecordingEngine>(gui);
       recording = manager.get();
       return manager;
     };
@@ -105,7 +105,7 @@ class MainWindowMapping : public ZR_AppTestFixture {
   bool Visible(int32_t id) { return window->AppGui()->IsControlVisible(id); }
   bool Enabled(int32_t id) { return window->AppGui()->IsControlEnabled(id); }
 
-  ZR_RecordingVisManager* recording = nullptr;
+  ZR_RecordingEngine* recording = nullptr;
 };
 
 TEST_F(MainWindowMapping, EveryControlAndMenuItemReachesItsOperation) {
@@ -498,7 +498,7 @@ TEST_F(MainWindowMapping, ADoubleClickMaximisesAPanelAndTheScreenSwitchRestoresI
 
 TEST_F(MainWindowMapping, StartsAndEndsInItsOrder) {
   makeManager = [this](ZR_BcAppGui* gui) {
-    auto manager = std::make_unique<ZR_RecordingVisManager>(gui);
+    auto manager = std::make_unique<ZR_RecordingEngine>(gui);
     recording = manager.get();
     return manager;
   };

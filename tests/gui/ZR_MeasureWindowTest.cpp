@@ -44,7 +44,7 @@ class MeasureWindow : public ZR_AppTestFixture {
     ASSERT_TRUE(QTest::qWaitFor([&] { return window->Manager()->IsVolumeLoaded(); }, 120000));
     Settle(500);
   }
-  ZR_VisManager& M() const { return *window->Manager(); }
+  ZR_VisManager& M() const { return *Engine(); }
   QWindow* View(int32_t panel) const { return window->Panel(panel)->NativeWindow(); }
   // The view's upper left quarter, where the test measures: away from the crosshair lines
   // through the middle and from the overlay texts in the corners.

@@ -211,7 +211,7 @@ static int LitPixels(const QImage& shot) {
 TEST_F(PresetWindow, The3dButtonShowsTheScreenAtOnceAndTheFullPictureFollowsInParts) {
   LMX_REQUIRE_DATA(dir, "series/ct-head-108");
   StartWith(dir);
-  ZR_VisManager& manager = *window->Manager();
+  ZR_VisManager& manager = *Engine();
   ASSERT_TRUE(manager.StepwiseRefinement());
   // Parts of a slice or two: the small window's frame would otherwise come in a few parts.
   manager.SetRefinementPartMs(1);
@@ -256,7 +256,7 @@ TEST_F(PresetWindow, OneClickOnAPresetShowsItInTheViewAtOnce) {
   LMX_REQUIRE_DATA(dir, "series/ct-head-108");
   StartWith(dir);
   Show3dColour();
-  ZR_VisManager& manager = *window->Manager();
+  ZR_VisManager& manager = *Engine();
   ASSERT_TRUE(editor->isVisible());
   QListWidget* list = editor->PresetList();
   const QList<QListWidgetItem*> bone = list->findItems("Bone", Qt::MatchExactly);

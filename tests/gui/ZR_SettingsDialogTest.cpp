@@ -53,7 +53,7 @@ class SettingsDialog : public ZR_AppTestFixture {
     const int32_t* items = service->GetChangedItems(count);
     return items ? std::vector<int32_t>(items, items + count) : std::vector<int32_t>{};
   }
-  const ZR_Avi& Movie() { return dynamic_cast<ZR_WinMovie*>(window->Manager()->Movie())->Avi(); }
+  const ZR_Avi& Movie() { return dynamic_cast<ZR_WinMovie*>(Engine()->Movie())->Avi(); }
 
   ZR_BcSettings* service = nullptr;
   TZR_VclSettingsDialog* dialog = nullptr;

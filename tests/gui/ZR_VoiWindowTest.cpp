@@ -47,7 +47,7 @@ TEST_F(VoiWindow, ADragToTheRightMovesTheBoxRightByAsManyPixels) {
   LMX_REQUIRE_DATA(dir, "series/ct-head-108");
   WhenDialogAppears<TVolumePreview>([](TVolumePreview* preview) { preview->LoadButton()->click(); });
   Start(FilesOf(dir.string()));
-  ZR_VisManager* manager = window->Manager();
+  ZR_VisManager* manager = Engine();
   ASSERT_TRUE(QTest::qWaitFor([&] { return manager->IsVolumeLoaded(); }, 120000));
   Find<QAbstractButton>("sbtn_3D")->click();
   Settle(500);

@@ -344,12 +344,15 @@ TEST_F(Loading, HandedOverRecordsWithoutPixelsAreRefusedAndChangeNothing) {
   const std::vector<uint8_t> record = ZR_HandoverRecord::Encode(*Gradient(16, 12));
   ASSERT_FALSE(record.empty());
   gui.Clear();
-  EXPECT_EQ(manager->LoadHandedOverRecord(record.data(), record.size()), VR_LD_INVALID_VOLUME);
-  EXPECT_TRUE(Contains(gui.Messages().at(0), "ERROR! Failed to load volume."));
+  // Refused where it arrives: the sender is told, the log says why, no window opens.
+  EXPECT_EQ(manager->ReceiveHandover(record.data(), record.size()), VR_LD_INVALID_VOLUME);
+  EXPECT_FALSE(manager->HasPendingHandover());
+  EXPECT_EQ(manager->LoadHandedOver(), VR_LD_INVALID_VOLUME);
+  EXPECT_TRUE(gui.Messages().empty());
   EXPECT_EQ(manager->GetVolume(), loaded);
   EXPECT_TRUE(manager->IsVolumeLoaded());
   // Its name is relative too: it would be looked up from wherever the viewer was started.
-  EXPECT_TRUE(Contains(Log(), "LoadHandedOverVolume(): the study's files are refused: the file name is no "
+  EXPECT_TRUE(Contains(Log(), "Handover: the study's files are refused: the file name is no "
                               "absolute path: \"memory/slice0.dcm\""));
   // A volume without pixels handed over directly.
   EXPECT_EQ(manager->LoadHandedOverVolume(std::make_unique<ZR_DicomVolume>()), VR_LD_INVALID_VOLUME);
@@ -357,9 +360,9 @@ TEST_F(Loading, HandedOverRecordsWithoutPixelsAreRefusedAndChangeNothing) {
   EXPECT_TRUE(Contains(Log(), "LoadHandedOverVolume(): the volume carries no pixels\n"));
 
   // A record cut short.
-  EXPECT_EQ(manager->LoadHandedOverRecord(record.data(), 60), VR_LD_INVALID_VOLUME);
+  EXPECT_EQ(manager->ReceiveHandover(record.data(), 60), VR_LD_INVALID_VOLUME);
   EXPECT_EQ(manager->GetVolume(), loaded);
-  EXPECT_TRUE(Contains(Log(), "LoadHandedOverVolume(): the record is refused: "));
+  EXPECT_TRUE(Contains(Log(), "Handover: the record is refused: "));
 }
 
 // The record names one file; the files of its series in that folder are read (a file of
@@ -386,7 +389,10 @@ TEST_F(Loading, AHandedOverRecordReadsTheSeriesBesideItsFileAndKeepsItsRange) {
   described.m_nLast = 10;
   const std::vector<uint8_t> record = ZR_HandoverRecord::Encode(described);
 
-  ASSERT_EQ(manager->LoadHandedOverRecord(record.data(), record.size()), VR_OK);
+  ASSERT_EQ(manager->ReceiveHandover(record.data(), record.size()), VR_OK);
+  ASSERT_TRUE(manager->HasPendingHandover());
+  ASSERT_EQ(manager->LoadHandedOver(), VR_OK);
+  EXPECT_FALSE(manager->HasPendingHandover());
   ZR_DicomVolume* volume = manager->GetVolume();
   ASSERT_NE(volume, nullptr);
   EXPECT_TRUE(volume->HasAllSlices());
@@ -408,12 +414,12 @@ TEST_F(Loading, AHandedOverRecordReadsTheSeriesBesideItsFileAndKeepsItsRange) {
     other.m_nWidth = other.m_nHeight = width;
     const std::vector<uint8_t> wrong = ZR_HandoverRecord::Encode(other);
     gui.Clear();
-    EXPECT_EQ(manager->LoadHandedOverRecord(wrong.data(), wrong.size()), VR_LD_INVALID_VOLUME) << count;
+    EXPECT_EQ(manager->ReceiveHandover(wrong.data(), wrong.size()), VR_LD_INVALID_VOLUME) << count;
+    EXPECT_FALSE(manager->HasPendingHandover());
     EXPECT_EQ(manager->GetVolume(), volume);
-    ASSERT_FALSE(gui.Messages().empty());
-    EXPECT_TRUE(Contains(gui.Messages().at(0), "ERROR! Failed to load volume."));
+    EXPECT_TRUE(gui.Messages().empty());
   }
-  EXPECT_TRUE(Contains(Log(), "LoadHandedOverVolume(): the study's files are refused: the files (16 x 16, 12 "
+  EXPECT_TRUE(Contains(Log(), "Handover: the study's files are refused: the files (16 x 16, 12 "
                               "slices) are not the study described (16 x 16, 13 slices)"));
 }
 

@@ -189,8 +189,8 @@ TEST(ManagerExit, AsksOnlyWhenTold) {
 TEST(ManagerPanels, ViewSlotOfEveryPanel) {
   const int32_t expected[] = {5, 0, 1, 2, 0, 1, 2, 3, 5, 5, 5, 5, 5};
   for (int32_t panel = ZR_Panel::View3D; panel <= ZR_Panel::None; ++panel)
-    EXPECT_EQ(ZR_VisManager::ViewSlotOfPanel(panel), expected[panel]) << panel;
-  EXPECT_EQ(ZR_VisManager::ViewSlotOfPanel(-1), 5);
+    EXPECT_EQ(ZR_Panel::ViewSlot(panel), expected[panel]) << panel;
+  EXPECT_EQ(ZR_Panel::ViewSlot(-1), 5);
 }
 
 TEST(ManagerPanels, SetupPanelViewSizesTheTrackballFromIntegerHalves) {

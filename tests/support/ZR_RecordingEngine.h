@@ -12,11 +12,13 @@
 #include <vector>
 
 #include "manager/ZR_VisManager.h"
+#include "manager/engine/ZR_Engine.h"
 
-class ZR_RecordingVisManager : public ZR_VisManager {
+// Stands in front of a real manager, as the window's engine.
+class ZR_RecordingEngine : public ZR_Engine {
  public:
-  explicit ZR_RecordingVisManager(ZR_VisGui* gui);
-  ~ZR_RecordingVisManager() override;
+  explicit ZR_RecordingEngine(ZR_VisGui* gui);
+  ~ZR_RecordingEngine() override;
 
   std::vector<std::string> calls;
   // Names left out of `calls` (for example the layout's SetupPanelView).
@@ -56,7 +58,6 @@ class ZR_RecordingVisManager : public ZR_VisManager {
   void SetRepaintQuality(int32_t quality) override;
   void RenderFullQuality() override;
   [[nodiscard]] int32_t LoadStudy(const std::vector<std::string>& files, int32_t& count) override;
-  [[nodiscard]] int32_t LoadHandedOverVolume(std::unique_ptr<ZR_DicomVolume> volume) override;
   bool Show3DScreen() override;
   bool ShowMprScreen() override;
   void SetRenderMode(ZR_RenderMode mode, bool mprOnly) override;
@@ -94,7 +95,72 @@ class ZR_RecordingVisManager : public ZR_VisManager {
   // "60,name,2" for a save request, "8" without one.
   static std::string DescribeCommand(int32_t id, const void* argument);
 
+  // Not recorded: passed on as they are.
+  ZR_PresetEditor* PresetEditor() const override;
+  void SetRenderPlatform(ZR_RenderPlatform* platform) override;
+  void SetSettingsModel(const ZR_Vis3DSettings* settings) override;
+  void SetSettingsModel(ZR_Vis3DSettings* settings) override;
+  void SetCaptureDir(const std::string& dir) override;
+  bool IsInitialised() const override;
+  bool IsSoftwareRendering() const override;
+  bool CanShade() const override;
+  const ZR_ViewportTable* Viewports() const override;
+  void RedrawPanel(int32_t index, bool swap = true) override;
+  void Repaint(int32_t index) override;
+  void RepaintFlagged() override;
+  void RedrawViews(bool also3d) override;
+  void HoldDrawing(bool held) override;
+  int64_t FramesDrawn() const override;
+  std::unique_ptr<uint8_t[]> ReadPanel(int32_t index, int32_t* width, int32_t* height, uint32_t format, uint32_t type, int32_t components, int32_t componentBytes, bool fromBack) override;
+  void SetStepwiseRefinement(bool on) override;
+  bool RefinementPending() const override;
+  bool RefineStep() override;
+  int32_t RefinementPercent() const override;
+  int32_t ReceiveHandover(const void* record, size_t size) override;
+  bool HasPendingHandover() const override;
+  void DropPendingHandover() override;
+  int32_t LoadHandedOver() override;
+  int32_t LoadVolume(ZR_DicomVolume* volume) override;
+  ZR_DicomVolume* GetVolume() const override;
+  ZR_VolumePreview* VolumePreview() const override;
+  int64_t StudiesShown() const override;
+  std::string PatientName() const override;
+  std::string StudyDescription() const override;
+  bool IsBusy() const override;
+  void SetShading(bool on, bool redraw) override;
+  bool IsShading() const override;
+  const MprViewInfo& MprView(int32_t panel) const override;
+  int32_t ActiveMprView() const override;
+  float PhysicalLength() const override;
+  void TurnMprView(int32_t panel, float degreesAboutRight, float degreesAboutUp) override;
+  void MoveMprView(int32_t panel, float millimetres) override;
+  void ShowStandardOrientation(int32_t code) override;
+  ZR_TrackballView RotationTrackball(int32_t panel) const override;
+  void AlignCutPlaneToMprView(int32_t panel) override;
+  void SetVoiEnabled(bool on) override;
+  bool SetVoi(const std::array<float, 3>& size, const std::array<float, 3>& position) override;
+  void SetMipThreshold(int32_t value) override;
+  void EnableMipThreshold(bool on) override;
+  int32_t MipThresholdIndex() const override;
+  void ValueRange(int32_t* low, int32_t* high) const override;
+  int32_t WriteView(int32_t panel, int32_t mode, const std::string& file) override;
+  int32_t RenderMprSeries(int32_t panel, int32_t action, const ZR_SaveInfo* request) override;
+  std::vector<std::string> EarlierSeriesFiles(const std::string& baseName, int32_t mode) const override;
+  void SetSeriesPause(int32_t ms) override;
+  bool MovieCapture() const override;
+  int32_t MovieEventCount() const override;
+  void CancelMovie() override;
+  int32_t RenderRadials(int32_t kind, const ZR_RadialsSettings& settings, const ZR_SaveInfo* request) override;
+  void CancelRadialSeries() override;
+  int32_t ActiveCurvePoints() const override;
+
+  void ReportResult(int32_t code, const std::string& detail = {}) override;
+
+  // The engine behind the recording.
+  ZR_VisManager& Real() { return *m_pReal; }
+
  private:
+  std::unique_ptr<ZR_VisManager> m_pReal;
   void Record(const std::string& name, const std::string& arguments = {});
   size_t m_nTaken = 0;
 };
