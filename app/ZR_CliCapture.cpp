@@ -68,7 +68,7 @@ int ZR_CliCapture::Run(const std::vector<std::string>& args) {
   ZR_CliViewer viewer("capture", o.common.size, view3d ? 0 : ZR_Panel::Mpr0, view3d ? 0 : ZR_Panel::Mpr3);
   int code = viewer.Start();
   if (code != 0) return code;
-  ZR_VisManager& manager = viewer.Manager();
+  ZR_Engine& manager = viewer.Manager();
   if (view3d && manager.IsSoftwareRendering()) {
     std::fprintf(stderr, "lumetra-cli capture: this adapter renders no 3D view (software rendering)\n");
     return VR_OG_SW_RENDER;

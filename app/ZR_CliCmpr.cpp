@@ -1,3 +1,5 @@
+#include "mpr/MprViewInfo.h"
+#include "render/ZR_ViewRecords.h"
 #include "app/ZR_CliCmpr.h"
 
 #include <cstdio>
@@ -110,7 +112,7 @@ int ZR_CliCmpr::Run(const std::vector<std::string>& args) {
   ZR_CliViewer viewer("cmpr", o.common.size, ZR_Panel::Mpr0, ZR_Panel::CurvedMpr);
   int code = viewer.Start();
   if (code != 0) return code;
-  ZR_VisManager& manager = viewer.Manager();
+  ZR_Engine& manager = viewer.Manager();
   code = viewer.Load(o.common.folder, o.common.first, o.common.last);
   if (code != 0) return code;
   (void)manager.ShowMprScreen();
@@ -128,7 +130,7 @@ int ZR_CliCmpr::Run(const std::vector<std::string>& args) {
     manager.LeftDown(pane, px, py);
     manager.LeftUp(pane);
   }
-  const ZR_Curve& curve = manager.ActiveCurve();
+  const ZR_Curve& curve = manager.MprView(pane).oCurve;
   if (curve.PointCount() < 2 || !manager.MprView(pane).bHasCurve) {
     std::fprintf(stderr, "lumetra-cli cmpr: the points make no curve (points closer than 5 pixels are one)\n");
     return ZR_CliApp::kUsageError;

@@ -1,3 +1,5 @@
+#include "mpr/MprViewInfo.h"
+#include "render/ZR_ViewRecords.h"
 #include "app/ZR_CliMovie.h"
 
 #include <algorithm>
@@ -134,7 +136,7 @@ int ZR_CliMovie::Run(const std::vector<std::string>& args) {
   ZR_CliViewer viewer("movie", o.common.size, 0, 0);
   int code = viewer.Start();
   if (code != 0) return code;
-  ZR_VisManager& manager = viewer.Manager();
+  ZR_Engine& manager = viewer.Manager();
   if (manager.IsSoftwareRendering()) {
     std::fprintf(stderr, "lumetra-cli movie: this adapter renders no 3D view (software rendering)\n");
     return VR_OG_SW_RENDER;

@@ -1,3 +1,5 @@
+#include "mpr/MprViewInfo.h"
+#include "render/ZR_ViewRecords.h"
 #include "app/ZR_CliMpr.h"
 
 #include <cstdio>
@@ -66,7 +68,7 @@ bool Parse(const std::vector<std::string>& args, Options& o) {
 }  // namespace
 
 namespace {
-int WriteSeries(ZR_VisManager& manager, const Options& o) {
+int WriteSeries(ZR_Engine& manager, const Options& o) {
   const std::string& base = o.common.out;
   constexpr int32_t kMode = ZR_ImageWriter::kDicomGrey16;
   // An earlier series of this program is replaced only when a user agrees: the window asks,
@@ -85,7 +87,7 @@ int WriteSeries(ZR_VisManager& manager, const Options& o) {
   manager.Command(ZR_Ctl::Ed_SlabSize, &range);
   manager.Command(ZR_Ctl::Ed_Slices, &o.series);
   ZR_SaveInfo request{base, kMode};
-  const int32_t code = manager.RenderMprSeries(manager.ActiveMprView(), ZR_VisManager::kSeriesSave, &request);
+  const int32_t code = manager.RenderMprSeries(manager.ActiveMprView(), ZR_Engine::kSeriesSave, &request);
   if (code != VR_OK) {
     std::fprintf(stderr, "lumetra-cli mpr: the series %s was not written (the log says why)\n", base.c_str());
     return code;
@@ -105,7 +107,7 @@ int ZR_CliMpr::Run(const std::vector<std::string>& args) {
   ZR_CliViewer viewer("mpr", o.common.size, ZR_Panel::Mpr0, ZR_Panel::Mpr3);
   int code = viewer.Start();
   if (code != 0) return code;
-  ZR_VisManager& manager = viewer.Manager();
+  ZR_Engine& manager = viewer.Manager();
   ZR_WinSeries writer;
   manager.SetSeriesWriter(&writer);
   code = viewer.Load(o.common.folder, o.common.first, o.common.last);

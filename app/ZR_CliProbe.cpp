@@ -29,7 +29,8 @@ ZR_EglContext& Context() {
 [[nodiscard]] int32_t StartUp(const std::filesystem::path& dir, bool* software) {
   ZR_EglContext& context = Context();
   ZR_ConsoleGui gui;
-  ZR_VisManager manager(&gui);
+  auto engine = std::make_unique<ZR_VisManager>(&gui);
+  ZR_Engine& manager = *engine;
   manager.OpenLog(dir.string());
   // Headless panels are framebuffers of the context, so it comes first; a failure shows in
   // the log and again as the start-up's result.

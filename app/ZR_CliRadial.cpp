@@ -63,7 +63,7 @@ int ZR_CliRadial::Run(const std::vector<std::string>& args) {
   ZR_CliViewer viewer("radial", o.common.size, 0, 0);
   int code = viewer.Start();
   if (code != 0) return code;
-  ZR_VisManager& manager = viewer.Manager();
+  ZR_Engine& manager = viewer.Manager();
   if (manager.IsSoftwareRendering()) {
     std::fprintf(stderr, "lumetra-cli radial: this adapter renders no 3D view (software rendering)\n");
     return VR_OG_SW_RENDER;
@@ -90,7 +90,7 @@ int ZR_CliRadial::Run(const std::vector<std::string>& args) {
                  o.common.out.c_str());
     return VR_WRITE_FAILED;
   }
-  code = manager.RenderRadials(ZR_VisManager::kRadialSaveAll, o.settings, &request);
+  code = manager.RenderRadials(ZR_Engine::kRadialSaveAll, o.settings, &request);
   if (code != VR_OK) {
     if (avi && !movie.LastError().empty()) std::fprintf(stderr, "lumetra-cli radial: %s\n", movie.LastError().c_str());
     std::fprintf(stderr, "lumetra-cli radial: %s was not written (the log says why)\n", o.common.out.c_str());

@@ -1,3 +1,6 @@
+#include "mpr/MprViewInfo.h"
+#include "render/ZR_ViewRecords.h"
+#include "render/ZR_Box.h"
 #include "app/ZR_CliRender.h"
 
 #include <algorithm>
@@ -123,7 +126,7 @@ int ZR_CliRender::Run(const std::vector<std::string>& args) {
   ZR_CliViewer viewer("render", o.common.size, 0, 0);
   int code = viewer.Start();
   if (code != 0) return code;
-  ZR_VisManager& manager = viewer.Manager();
+  ZR_Engine& manager = viewer.Manager();
   if (manager.IsSoftwareRendering()) {
     std::fprintf(stderr, "lumetra-cli render: this adapter renders no 3D view (software rendering)\n");
     return VR_OG_SW_RENDER;
@@ -165,10 +168,9 @@ int ZR_CliRender::Run(const std::vector<std::string>& args) {
   }
   if (o.mipThreshold) {
     // Held to the study's values, as the threshold window holds what is typed.
-    const ZR_Lut& lut = manager.Shared().GetLut();
-    const auto low = static_cast<int32_t>(std::lround(lut.IndexToValue(0)));
-    const auto high = static_cast<int32_t>(std::lround(lut.IndexToValue(static_cast<float>(lut.IndexScale()))));
-    o.mipThresholdValue = std::clamp(o.mipThresholdValue, std::min(low, high), std::max(low, high));
+    int32_t low = 0, high = 0;
+    manager.ValueRange(&low, &high);
+    o.mipThresholdValue = std::clamp(o.mipThresholdValue, low, high);
     manager.EnableMipThreshold(true);
     manager.SetMipThreshold(o.mipThresholdValue);
   }

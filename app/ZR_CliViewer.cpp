@@ -1,3 +1,5 @@
+#include "mpr/MprViewInfo.h"
+#include "render/ZR_ViewRecords.h"
 #include "app/ZR_CliViewer.h"
 
 #include <chrono>
@@ -15,6 +17,7 @@
 #include "dicom/ZR_DicomVolume.h"
 #include "dicom/ZR_VolumePreview.h"
 #include "mpr/ZR_StandardOrientations.h"
+#include "manager/ZR_VisManager.h"
 
 namespace {
 // The range through the preview's own rules, as typed into its fields; false when it refuses.
@@ -34,7 +37,8 @@ bool ChooseRange(ZR_VolumePreview& preview, int32_t first, int32_t last) {
 }  // namespace
 
 ZR_CliViewer::ZR_CliViewer(const char* command, int32_t size, int32_t firstLarge, int32_t lastLarge)
-    : m_sCommand(command), m_nSize(size), m_oPanels(size, firstLarge, lastLarge), m_oManager(&m_oGui) {}
+    : m_sCommand(command), m_nSize(size), m_oPanels(size, firstLarge, lastLarge),
+      m_pEngine(std::make_unique<ZR_VisManager>(&m_oGui)) {}
 
 bool ZR_CliViewer::Number(const std::string& text, int32_t low, int32_t high, int32_t& value) {
   char* end = nullptr;
@@ -89,7 +93,7 @@ int ZR_CliViewer::TakePlane(const std::vector<std::string>& args, size_t& i, Pla
   return Decimal(value, a == "--offset" ? kMaximumOffsetMm : kMaximumDegrees, target) ? 1 : -1;
 }
 
-void ZR_CliViewer::ApplyPlane(ZR_VisManager& manager, const PlaneOptions& o) {
+void ZR_CliViewer::ApplyPlane(ZR_Engine& manager, const PlaneOptions& o) {
   const int32_t active = manager.ActiveMprView();
   if (o.orientation >= 0) manager.ShowStandardOrientation(o.orientation);
   if (o.rotateX != 0 || o.rotateY != 0) manager.TurnMprView(active, o.rotateX, o.rotateY);
@@ -106,15 +110,15 @@ int ZR_CliViewer::Start() {
     std::fprintf(stderr, "lumetra-cli %s: no headless OpenGL context: %s\n", m_sCommand, m_oPanels.Error().c_str());
     return Failed(VR_OG_CONTEXT);
   }
-  m_oManager.OpenLog(ZR_SystemInfo::ApplicationDirectory());
-  m_oManager.SetSettingsModel(&m_oSettings);
-  m_oManager.SetVolumePreviewGui(&m_oPreviewGui);
-  m_oManager.SetRenderPlatform(&m_oPanels.platform);
-  int32_t code = m_oManager.CreatePresetEditor(&m_oPresetGui);
+  m_pEngine->OpenLog(ZR_SystemInfo::ApplicationDirectory());
+  m_pEngine->SetSettingsModel(&m_oSettings);
+  m_pEngine->SetVolumePreviewGui(&m_oPreviewGui);
+  m_pEngine->SetRenderPlatform(&m_oPanels.platform);
+  int32_t code = m_pEngine->CreatePresetEditor(&m_oPresetGui);
   if (code != VR_OK) return Failed(code);
-  code = m_oManager.OnCreate(&m_oPanels.table);
+  code = m_pEngine->OnCreate(&m_oPanels.table);
   if (code != VR_OK) return Failed(code);
-  m_oManager.SetOffscreenSize(m_nSize, m_nSize);
+  m_pEngine->SetOffscreenSize(m_nSize, m_nSize);
   return 0;
 }
 
@@ -123,11 +127,11 @@ int ZR_CliViewer::Load(const std::string& folder, int32_t first, int32_t last) {
   if (!ZR_CliFiles::Collect(folder, files)) return Failed(VR_LD_INVALID_VOLUME);
   int32_t count = static_cast<int32_t>(files.size());
   auto since = std::chrono::steady_clock::now();
-  int32_t code = m_oManager.LoadStudy(files, count);
+  int32_t code = m_pEngine->LoadStudy(files, count);
   m_dReadSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
   if (code != VR_OK) return Failed(code);
-  ZR_VolumePreview* preview = m_oManager.VolumePreview();
-  ZR_DicomVolume* volume = m_oManager.GetVolume();
+  ZR_VolumePreview* preview = m_pEngine->VolumePreview();
+  ZR_DicomVolume* volume = m_pEngine->GetVolume();
   if (first >= 0 && !ChooseRange(*preview, first, last)) {
     std::fprintf(stderr,
                  "lumetra-cli %s: slices %d..%d cannot be chosen (the study has %d; at least %d, at most %d "
@@ -140,13 +144,13 @@ int ZR_CliViewer::Load(const std::string& folder, int32_t first, int32_t last) {
   volume->m_nFirst = preview->Start();
   volume->m_nLast = preview->End();
   since = std::chrono::steady_clock::now();
-  code = m_oManager.LoadVolume(volume);
+  code = m_pEngine->LoadVolume(volume);
   m_dVolumeSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
   return code == VR_OK ? 0 : Failed(code);
 }
 
 int ZR_CliViewer::WritePanel(int32_t panel, const std::string& path, int32_t* width, int32_t* height) {
-  const auto pixels = m_oManager.ReadPanel(panel, width, height, GL_RGB, GL_UNSIGNED_BYTE, 3, 1, false);
+  const auto pixels = m_pEngine->ReadPanel(panel, width, height, GL_RGB, GL_UNSIGNED_BYTE, 3, 1, false);
   if (!pixels) return Failed(VR_OG_CONTEXT);
   if (!ZR_PngFile::WriteRgb(path, pixels.get(), *width, *height)) {
     std::fprintf(stderr, "lumetra-cli %s: cannot write %s\n", m_sCommand, path.c_str());

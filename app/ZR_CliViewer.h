@@ -10,7 +10,7 @@
 
 #include "headless/ZR_ConsoleGui.h"
 #include "headless/ZR_HeadlessPanels.h"
-#include "manager/ZR_VisManager.h"
+#include "manager/engine/ZR_Engine.h"
 #include "presets/ZR_WindowlessPresetEditorGui.h"
 #include "settings/ZR_Vis3DSettings.h"
 
@@ -27,7 +27,7 @@ class ZR_CliViewer {
   // Reads a panel back and writes it as PNG; 0 or the exit status (with a message).
   [[nodiscard]] int WritePanel(int32_t panel, const std::string& path, int32_t* width, int32_t* height);
 
-  ZR_VisManager& Manager() { return m_oManager; }
+  ZR_Engine& Manager() { return *m_pEngine; }
   // How long the last Load took to read the files (LoadStudy) and to build the volume and
   // upload its textures (LoadVolume), in seconds.
   double ReadSeconds() const { return m_dReadSeconds; }
@@ -63,7 +63,7 @@ class ZR_CliViewer {
   // A decimal number of at most `limit` in magnitude.
   static bool Decimal(const std::string& text, float limit, float& value);
   // Puts the active MPR view on that plane (the MPR screen must be shown).
-  static void ApplyPlane(ZR_VisManager& manager, const PlaneOptions& o);
+  static void ApplyPlane(ZR_Engine& manager, const PlaneOptions& o);
   // A folder and --out given, and a range with both ends or none.
   static bool Complete(const Options& o) {
     return !o.folder.empty() && !o.out.empty() && (o.first < 0) == (o.last < 0);
@@ -76,7 +76,7 @@ class ZR_CliViewer {
   ZR_ConsoleGui m_oGui, m_oPreviewGui;
   ZR_WindowlessPresetEditorGui m_oPresetGui;
   ZR_Vis3DSettings m_oSettings;
-  ZR_VisManager m_oManager;
+  std::unique_ptr<ZR_Engine> m_pEngine;
   double m_dReadSeconds = 0;
   double m_dVolumeSeconds = 0;
 };

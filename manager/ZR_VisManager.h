@@ -321,7 +321,7 @@ class ZR_VisManager : public ZR_Engine,
   // Command 31: the VOI on or off, with its two tools.
   void SetVoiEnabled(bool on) override;
   bool VoiEnabled() const { return m_oShared.VoiEnabled(); }
-  const ZR_Box& Voi() const { return m_oShared.GetVoi(); }
+  const ZR_Box& Voi() const override { return m_oShared.GetVoi(); }
   // The VOI box, in voxels of the full volume (centre from the first voxel corner); a size
   // that is not positive in every axis is refused (false, nothing changed).
   bool SetVoi(const ZR_Box::Vector& size, const ZR_Box::Vector& position) override;

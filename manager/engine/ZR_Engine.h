@@ -33,6 +33,7 @@ class ZR_VolumePreview;
 struct ZR_SaveInfo;
 struct MprViewInfo;
 struct ZR_TrackballView;
+class ZR_Box;
 
 class ZR_Engine {
  public:
@@ -188,6 +189,7 @@ class ZR_Engine {
   virtual void SetVoiEnabled(bool on) = 0;
   // The VOI box in voxels of the full volume; refused (false) unless the size is positive.
   virtual bool SetVoi(const std::array<float, 3>& size, const std::array<float, 3>& position) = 0;
+  virtual const ZR_Box& Voi() const = 0;
   virtual void MipThresholdChanged(bool final) = 0;
   virtual void SetMipThreshold(int32_t value) = 0;
   virtual void EnableMipThreshold(bool on) = 0;

@@ -346,3 +346,4 @@ int32_t ZR_RecordingEngine::RenderRadials(int32_t kind, const ZR_RadialsSettings
 void ZR_RecordingEngine::CancelRadialSeries() { m_pReal->CancelRadialSeries(); }
 int32_t ZR_RecordingEngine::ActiveCurvePoints() const { return m_pReal->ActiveCurvePoints(); }
 void ZR_RecordingEngine::ReportResult(int32_t code, const std::string& detail) { m_pReal->ReportResult(code, detail); }
+const ZR_Box& ZR_RecordingEngine::Voi() const { return m_pReal->Voi(); }

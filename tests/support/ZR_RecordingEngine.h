@@ -155,6 +155,7 @@ class ZR_RecordingEngine : public ZR_Engine {
   int32_t ActiveCurvePoints() const override;
 
   void ReportResult(int32_t code, const std::string& detail = {}) override;
+  const ZR_Box& Voi() const override;
 
   // The engine behind the recording.
   ZR_VisManager& Real() { return *m_pReal; }
