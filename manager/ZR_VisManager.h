@@ -16,6 +16,7 @@
 #include "manager/engine/ZR_Engine.h"
 #include "manager/ZR_LoadState.h"
 #include "manager/ZR_MprLayout.h"
+#include "manager/ZR_PointerRoute.h"
 #include "manager/ZR_PointerState.h"
 #include "manager/ZR_ScreenState.h"
 #include "manager/ZR_RunState.h"
@@ -575,9 +576,29 @@ class ZR_VisManager : public ZR_Engine,
   ZR_MprPane MprPane(int32_t panel) const;
   // The cursor of a panel while the pointer moves over it with no left button held.
   void SetPointerCursor(int32_t panel, int32_t x, int32_t y);
+  // Pointer dispatch: the route of a press or a drag, and the operations the routes name,
+  // each true when the step was taken.
+  using PointerHandler = bool (ZR_VisManager::*)(const ZR_PointerStep& step);
+  struct PointerRoute {
+    ZR_Screen screen;
+    ZR_PanelRole role;
+    ZR_PointerEvent event;
+    PointerHandler handler;
+  };
+  static const PointerRoute* FindRoute(ZR_Screen screen, int32_t panel, ZR_PointerEvent event);
+  bool PressCutPlaneTool(const ZR_PointerStep& step);
+  bool PressCurvePicture(const ZR_PointerStep& step);
+  bool PressMprView(const ZR_PointerStep& step);
+  bool PressOrthoPane(const ZR_PointerStep& step);
+  bool Press3DView(const ZR_PointerStep& step);
+  bool DragMprView(const ZR_PointerStep& step);
+  bool DragCurvePicture(const ZR_PointerStep& step);
+  // A drag in an orthogonal pane: the grabbed VOI face or the VOI tools, a slice line, or the
+  // grey or opacity window.
+  bool DragOrthoPane(const ZR_PointerStep& step);
   // A move with a button held in panel 0 or 8; false when the step was dropped (a small step
   // while movie capture is on).
-  bool Drag3DPanel(int32_t panel, int32_t lastX, int32_t lastY, int32_t x, int32_t y);
+  bool Drag3DPanel(const ZR_PointerStep& step);
   // Another MPR view (4..7) becomes the active one unless the lock holds the current one;
   // true when it changed.
   bool ActivateMprView(int32_t panel);
