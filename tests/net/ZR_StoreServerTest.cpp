@@ -2,6 +2,11 @@
 // and where it belongs; what is refused or broken off leaves the store as it was.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <filesystem>
 #include <map>
@@ -193,6 +198,29 @@ TEST_F(Receiver, ASenderThatBreaksOffLeavesNoPartAndLosesNothingStored) {
   EXPECT_TRUE(IncomingEmpty());
   // The receiver goes on.
   EXPECT_EQ(ZR_ExternalTool::Execute("echoscu -aec LMXTEST " + Address()).status, 0);
+}
+
+TEST_F(Receiver, BytesThatAreNoAssociationEndOnlyThatConnection) {
+  LMX_REQUIRE_TOOL("echoscu");
+  Start();
+  // A PDU type that does not exist, and an association request whose length runs past the data.
+  const std::string garbage[] = {std::string(64, '\xff'), std::string("\x01\x00\x7f\xff\xff\xff", 6) + "short"};
+  for (const std::string& bytes : garbage) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in where{};
+    where.sin_family = AF_INET;
+    where.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    where.sin_port = htons(server->Port());
+    ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&where), sizeof where), 0);
+    ASSERT_EQ(::write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    ::shutdown(fd, SHUT_WR);
+    char answer[64];
+    (void)::read(fd, answer, sizeof answer);  // whatever it says, it closes
+    ::close(fd);
+  }
+  const ZR_ExternalTool::Run echo = ZR_ExternalTool::Execute("echoscu -aec LMXTEST " + Address());
+  EXPECT_EQ(echo.status, 0) << echo.output;
+  EXPECT_TRUE(Stored().empty());
 }
 
 TEST_F(Receiver, RefusesAssociationsBeyondTheLimitAndEndsIdleOnes) {
