@@ -110,6 +110,7 @@ bool ZR_StoreServer::Start(std::string& error) {
   d.boundPort = ntohs(where.sin_port);
   d.listenSocket = fd;
 
+  d.scpConfig = DcmSharedSCPConfig();  // a fresh one for every start
   DcmSCPConfig& scp = *d.scpConfig.operator->();
   scp.setAETitle(c.aeTitle.c_str());
   scp.setMaxReceivePDULength(c.maxPduBytes);
