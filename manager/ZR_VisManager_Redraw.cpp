@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "core/ZR_VisGui.h"
+#include "manager/ZR_ScopedFlag.h"
 #include "manager/ZR_VisManager.h"
 #include "settings/ZR_Vis3DSettings.h"
 
@@ -69,15 +70,12 @@ void ZR_VisManager::Draw3DPanel(int32_t index, float panX, float panY, float zoo
     CancelRefinement();
     m_pRenderer->SetNeedsRender(true);
   }
-  m_oRun.bDrawing = true;
-  m_oRun.bBusy = true;
+  const ZR_ScopedFlag drawing(m_oRun.bDrawing);
+  const ZR_ScopedFlag busy(m_oRun.bBusy);
   ZR_DrawSurface* surface = MakeCaptureTargetCurrent();
   const bool offscreen = surface != nullptr;
   if (!surface) surface = MakePanelCurrent(index);
-  if (!surface) {
-    m_oRun.bDrawing = m_oRun.bBusy = false;
-    return;
-  }
+  if (!surface) return;
   if (offscreen) Gl()->Viewport(0, 0, m_pViewports->Width(index), m_pViewports->Height(index));
 
   // A full-quality frame in parts shows the interactive one first.
@@ -100,8 +98,6 @@ void ZR_VisManager::Draw3DPanel(int32_t index, float panX, float panY, float zoo
     SelectQuality(0, false);
     StartRefinement(index);
   }
-  m_oRun.bDrawing = false;
-  m_oRun.bBusy = false;
 }
 
 void ZR_VisManager::PrepareCut(int32_t index) {
@@ -155,7 +151,7 @@ void ZR_VisManager::DrawOrthoPanel(int32_t index, int32_t axis, bool swap) {
   if (!surface) return;
   // Slices draw from the full copy and leave the 3D view's picture as it is.
   SelectQuality(0, false);
-  m_oRun.bDrawing = true;
+  ZR_ScopedFlag drawing(m_oRun.bDrawing);
   m_oShared.SelectCopy(false);
   m_oTexture3dRenderer.UploadLut();
   bool resident = m_pRenderer->DrawOrthoSlice(axis, index, m_oMpr.oOrthoViews);
@@ -163,14 +159,11 @@ void ZR_VisManager::DrawOrthoPanel(int32_t index, int32_t axis, bool swap) {
     // Right after a load the driver may still be placing the textures: draw the slices
     // once more before warning.
     m_oVolume.bJustLoaded = false;
-    m_oRun.bDrawing = false;
+    drawing.Clear();
     RedrawViews(true);
-    m_oRun.bDrawing = true;
+    drawing.Set();
     surface = MakePanelCurrent(index);
-    if (!surface) {
-      m_oRun.bDrawing = false;
-      return;
-    }
+    if (!surface) return;
     resident = m_pRenderer->DrawOrthoSlice(axis, index, m_oMpr.oOrthoViews);
     if (!resident && !CaptureRunning())
       m_pAppGui->ShowMessage(
@@ -186,7 +179,6 @@ void ZR_VisManager::DrawOrthoPanel(int32_t index, int32_t axis, bool swap) {
     (void)surface->SwapBuffers();
   }
   SelectQuality(m_oScreen.nStillQuality, false);
-  m_oRun.bDrawing = false;
 }
 
 void ZR_VisManager::DrawMprPanel(int32_t index, bool swap) {
@@ -200,7 +192,7 @@ void ZR_VisManager::DrawMprPanel(int32_t index, bool swap) {
   if (!surface) return;
   SelectQuality(0, false);
   Gl()->Clear(GL_COLOR_BUFFER_BIT);
-  m_oRun.bDrawing = true;
+  const ZR_ScopedFlag drawing(m_oRun.bDrawing);
   ZR_ObliqueView& view = m_oMpr.aViews[index].oView;
   const bool active = index == m_oMpr.nActiveView;
   if (m_oAdapter.bSoftwareRendering) {
@@ -217,7 +209,6 @@ void ZR_VisManager::DrawMprPanel(int32_t index, bool swap) {
   DrawAnnotations(index);
   DrawStudyDetails(index);
   if (swap) (void)surface->SwapBuffers();
-  m_oRun.bDrawing = false;
 }
 
 void ZR_VisManager::DrawCurvePanel(bool swap, bool preview) {
