@@ -536,16 +536,6 @@ class ZR_VisManager : public ZR_Engine,
   const ZR_PointerState& PointerState() const { return m_oPointer; }
   const ZR_RunState& RunState() const { return m_oRun; }
   const ZR_AdapterState& AdapterState() const { return m_oAdapter; }
-  // For tests that put the manager into a situation its operations would take many steps to
-  // reach (a screen without a volume, a tool with no button yet); the program never writes
-  // through these.
-  ZR_LoadState& LoadStateForSetUp() { return m_oLoad; }
-  ZR_VolumeState& VolumeStateForSetUp() { return m_oVolume; }
-  ZR_ScreenState& ScreenStateForSetUp() { return m_oScreen; }
-  ZR_MprLayout& MprLayoutForSetUp() { return m_oMpr; }
-  ZR_PointerState& PointerStateForSetUp() { return m_oPointer; }
-  ZR_RunState& RunStateForSetUp() { return m_oRun; }
-  ZR_AdapterState& AdapterStateForSetUp() { return m_oAdapter; }
 
   static constexpr uint64_t kLowMemoryMiB = 256;
   // The slice limit of the texture renderer (the size of the volume's slice table).

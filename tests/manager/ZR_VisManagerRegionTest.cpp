@@ -170,7 +170,7 @@ TEST_F(RegionViews, TheOutlineToolWaitsForAVolumeAndARotationClearsTheOutline) {
   EXPECT_EQ(manager->Roi().PointCount(), 0);
 
   // Without a volume the tool is not taken.
-  manager->VolumeStateForSetUp().bLoaded = false;
+  ASSERT_EQ(manager->LoadVolume(nullptr), VR_OK);
   manager->Select3dTool(ZR_Tool3d::Roi);
   EXPECT_EQ(manager->Tool3d(), ZR_Tool3d::Rotate);
 }
