@@ -185,7 +185,7 @@ int32_t ZR_CpuRayCaster::LoadVolume() {
 size_t ZR_CpuRayCaster::AddedBytes() const {
   return m_aBrickMin.capacity() * 2 + m_aBrickMax.capacity() * 2 + m_aBrickVisible.capacity() +
          (m_aTableCopy.capacity() + m_aColour.capacity() + m_aRawTable.capacity() + m_aRangeMax.capacity() +
-          m_aRangeMin.capacity()) * sizeof(float) +
+          m_aRangeMin.capacity() + m_aPartAlpha.capacity()) * sizeof(float) +
          m_aVisibleSum.capacity() * sizeof(int32_t) + m_oSource.apSlices.capacity() * sizeof(void*);
 }
 
@@ -227,6 +227,16 @@ void ZR_CpuRayCaster::Classify(double sampleLength) {
     }
   }
   m_bMipMonotonic = monotonic;
+  int32_t partLevels = 0;
+  while ((1 << partLevels) < kMaxParts) ++partLevels;
+  m_aPartAlpha.resize(size_t(partLevels) * size_t(entries));
+  for (int32_t l = 1; l <= partLevels; ++l)
+    for (int32_t i = 0; i < entries; ++i) {
+      const double a = std::clamp(static_cast<double>(table[4 * i + 3]), 0.0, 1.0);
+      const bool visible = table[4 * i + 3] > kAlphaCut;
+      m_aPartAlpha[size_t(l - 1) * entries + i] =
+          !visible ? 0.0f : (a >= 1 ? 1.0f : static_cast<float>(1.0 - std::pow(1.0 - a, exponent / (1 << l))));
+    }
   // Range tables of (opacity, opacity x r, g, b) per step, for the parts of a changing step.
   int32_t levels = 1;
   while ((1 << levels) <= entries) ++levels;

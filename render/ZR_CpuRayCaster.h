@@ -32,8 +32,9 @@ class ZR_CpuRayCaster : public ZR_VolumeRenderer {
   static constexpr float kReferenceRate = 3.0f;
   // Table entries at or below this opacity are not drawn (the texture renderer's alpha test).
   static constexpr float kAlphaCut = 0.05f;
-  // Rays stop once this much opacity has gathered.
-  static constexpr float kOpaque = 0.99f;
+  // Rays stop once this much opacity has gathered: what is left behind can change a colour
+  // by at most 0.5 %, below 2 of 255.
+  static constexpr float kOpaque = 0.995f;
   // At most this many parts for a step over which the table changes much.
   static constexpr int32_t kMaxParts = 16;
 
@@ -136,6 +137,7 @@ class ZR_CpuRayCaster : public ZR_VolumeRenderer {
   std::vector<float> m_aRawTable;      // the table as given (MIP, partial steps)
   std::vector<int32_t> m_aVisibleSum;  // visible entries in [0, i)
   std::vector<float> m_aRangeMax, m_aRangeMin;  // range tables of the step's terms (see Frame)
+  std::vector<float> m_aPartAlpha;              // opacity of a half, quarter, ... of a step
   double m_dClassifiedLength = -1;
   int32_t m_nClassifiedMode = -1;
   bool m_bMipMonotonic = false;

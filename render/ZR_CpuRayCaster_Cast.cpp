@@ -63,8 +63,12 @@ bool EyePlane(const double plane[4], const ZR_Matrix4& modelView, double out[4])
   return true;
 }
 
+constexpr int32_t kBrickShift = 3;
+static_assert(ZR_CpuRayCaster::kBrickSize == 1 << kBrickShift);
+
 inline int32_t CellOf(float u, int32_t maxCell) {
-  const int32_t c = static_cast<int32_t>(std::floor(u));
+  // floor without a library call: positions never lie 64 voxels before the volume.
+  const int32_t c = static_cast<int32_t>(u + 64.0f) - 64;
   return c < 0 ? 0 : (c > maxCell ? maxCell : c);
 }
 }  // namespace
@@ -117,18 +121,22 @@ static inline float ValueAt(const ZR_CpuRayCaster::Frame& f, const double u0[3],
                   static_cast<float>(u0[2] + t * f.adDir[2]));
 }
 
-// How many parts a step needs whose values span entries [low, high]: one per 1/100 of change
+// Into how many parts (2^level) a step must be cut whose values span entries [low, high]: one per 1/100 of change
 // in the step's opacity or opacity-weighted colour over that span, at most kMaxParts.
 static inline int32_t Parts(const ZR_CpuRayCaster::Frame& f, int32_t low, int32_t high) {
-  const int32_t level = 31 - __builtin_clz(static_cast<uint32_t>(high - low + 1));
+  const int32_t span = 31 - __builtin_clz(static_cast<uint32_t>(high - low + 1));
   const size_t stride = size_t(f.nEntries) * 4;
-  const float* maxA = f.pRangeMax + stride * level + 4 * size_t(low);
-  const float* maxB = f.pRangeMax + stride * level + 4 * size_t(high + 1 - (1 << level));
-  const float* minA = f.pRangeMin + stride * level + 4 * size_t(low);
-  const float* minB = f.pRangeMin + stride * level + 4 * size_t(high + 1 - (1 << level));
+  const float* maxA = f.pRangeMax + stride * span + 4 * size_t(low);
+  const float* maxB = f.pRangeMax + stride * span + 4 * size_t(high + 1 - (1 << span));
+  const float* minA = f.pRangeMin + stride * span + 4 * size_t(low);
+  const float* minB = f.pRangeMin + stride * span + 4 * size_t(high + 1 - (1 << span));
   float change = 0;
   for (int c = 0; c < 4; ++c) change = std::max(change, std::max(maxA[c], maxB[c]) - std::min(minA[c], minB[c]));
-  return std::min(1 + static_cast<int32_t>(change * 100.0f), ZR_CpuRayCaster::kMaxParts);
+  // Powers of two, so that the opacity of a part is a table's entry.
+  const int32_t wanted = 1 + static_cast<int32_t>(change * 100.0f);
+  int32_t level = 0;
+  while ((1 << level) < wanted && (1 << level) < ZR_CpuRayCaster::kMaxParts) ++level;
+  return level;
 }
 
 // Where (in t) a ray at voxel position u, direction dir, leaves the brick it is in.
@@ -136,7 +144,7 @@ static inline double BrickExit(const ZR_CpuRayCaster::Frame& f, double t, const 
   double exit = std::numeric_limits<double>::infinity();
   for (int a = 0; a < 3; ++a) {
     if (dir[a] == 0) continue;
-    const int32_t b = CellOf(u[a], f.aMaxCell[a]) / ZR_CpuRayCaster::kBrickSize;
+    const int32_t b = CellOf(u[a], f.aMaxCell[a]) >> kBrickShift;
     double boundary;
     if (dir[a] > 0) {
       if (b + 1 >= f.aBricks[a]) continue;
@@ -235,9 +243,9 @@ static void CastPixel(const ZR_CpuRayCaster::Frame& f, int32_t i, int32_t j, uin
     float u[3] = {static_cast<float>(u0[0] + t * f.adDir[0]), static_cast<float>(u0[1] + t * f.adDir[1]),
                   static_cast<float>(u0[2] + t * f.adDir[2])};
     if (f.nMode != 0) u[m] = static_cast<float>(std::round((u0[m] + t * f.adDir[m])));  // on the plane exactly
-    const int64_t brick = (int64_t{CellOf(u[2], f.aMaxCell[2]) / ZR_CpuRayCaster::kBrickSize} * by +
-                           CellOf(u[1], f.aMaxCell[1]) / ZR_CpuRayCaster::kBrickSize) * bx +
-                          CellOf(u[0], f.aMaxCell[0]) / ZR_CpuRayCaster::kBrickSize;
+    const int64_t brick = (int64_t{CellOf(u[2], f.aMaxCell[2]) >> kBrickShift} * by +
+                           (CellOf(u[1], f.aMaxCell[1]) >> kBrickShift)) * bx +
+                          (CellOf(u[0], f.aMaxCell[0]) >> kBrickShift);
     if (brick != lastBrick) {
       lastBrick = brick;
       bool skip = !f.pVisible[brick];
@@ -246,7 +254,9 @@ static void CastPixel(const ZR_CpuRayCaster::Frame& f, int32_t i, int32_t j, uin
       if (skip) {
         const double exit = BrickExit(f, t, u, dir);
         if (!(exit < t1)) break;
-        const int64_t next = static_cast<int64_t>(std::ceil((exit - first) / ds));
+        const double steps = (exit - first) / ds;
+        const auto whole = static_cast<int64_t>(steps);
+        const int64_t next = whole + (static_cast<double>(whole) < steps ? 1 : 0);
         k = std::max(k, next - 1);  // the loop's increment takes it to `next` at least k + 1
         continue;
       }
@@ -284,7 +294,8 @@ static void CastPixel(const ZR_CpuRayCaster::Frame& f, int32_t i, int32_t j, uin
     const bool whole = !single && k != 0 && k != n - 1;
     // Where the table changes much between the neighbours' values, the step is cut into
     // parts that follow the change (a thin layer or a sharp edge would fall between samples).
-    const int32_t parts = low == high ? 1 : Parts(f, low, high);
+    const int32_t level = low == high ? 0 : Parts(f, low, high);
+    const int32_t parts = 1 << level;
     const double part = (to - from) / parts;
     for (int32_t p = 0; p < parts; ++p) {
       float at[3] = {u[0], u[1], u[2]};
@@ -297,8 +308,8 @@ static void CastPixel(const ZR_CpuRayCaster::Frame& f, int32_t i, int32_t j, uin
       const float* raw = f.pTable + 4 * entry;
       if (!(raw[3] > ZR_CpuRayCaster::kAlphaCut)) continue;
       const float* c = f.pColour + 4 * entry;
-      float alpha = c[3];
-      if (!whole || parts > 1)
+      float alpha = level == 0 ? c[3] : f.pPartAlpha[size_t(level - 1) * f.nEntries + entry];
+      if (!whole)
         alpha = raw[3] >= 1 ? 1.0f
                             : static_cast<float>(1.0 - std::pow(1.0 - std::clamp(static_cast<double>(raw[3]), 0.0, 1.0),
                                                                 part / f.dReference));
@@ -442,6 +453,7 @@ bool ZR_CpuRayCaster::SetUpFrame(Frame& f, int32_t width, int32_t height) {
   f.pColour = m_aColour.data();
   f.pTable = m_aRawTable.data();
   f.pRangeMax = m_aRangeMax.data();
+  f.pPartAlpha = m_aPartAlpha.data();
   f.pRangeMin = m_aRangeMin.data();
   f.bMonotonic = m_bMipMonotonic;
   f.pPixels = m_aPixels.data();

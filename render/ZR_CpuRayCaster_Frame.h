@@ -43,6 +43,8 @@ struct ZR_CpuRayCaster::Frame {
   // over entries [i, i + 2^l).
   const float* pRangeMax = nullptr;
   const float* pRangeMin = nullptr;
+  // Per level l = 1..4, per entry: the opacity of a 2^l-th of a step.
+  const float* pPartAlpha = nullptr;
   int32_t nEntries = 0;
   bool bMonotonic = false;
   uint8_t* pPixels = nullptr;

@@ -176,28 +176,29 @@ ReferencePicture Integrate(const CasterScene& scene, const Rotation& view, const
 
 struct Deviation {
   double mean = 0, max = 0;
-  int64_t counted = 0;
+  int64_t counted = 0;  // colour values judged
+  int64_t shown = 0;    // of them, on pixels where the reference shows something
 };
 
 // Colour deviation in 1/255 steps over the pixels away from silhouettes: a pixel counts when
-// no neighbour in the reference differs from it by more than `edge` in any colour.
-Deviation Compare(const std::vector<uint8_t>& picture, const ReferencePicture& ref, double edge = 0.03) {
+// no neighbour's opacity in the reference differs from its own by more than `edge`.
+Deviation Compare(const std::vector<uint8_t>& picture, const ReferencePicture& ref, double edge = 0.1) {
   Deviation d;
   double sum = 0;
   for (int32_t j = 1; j + 1 < ref.h; ++j)
     for (int32_t i = 1; i + 1 < ref.w; ++i) {
       const double* r = ref.At(i, j);
       bool flat = true;
-      for (int dj = -1; dj <= 1 && flat; ++dj)
-        for (int di = -1; di <= 1 && flat; ++di)
-          for (int c = 0; c < 3; ++c)
-            if (std::fabs(ref.At(i + di, j + dj)[c] - r[c]) > edge) flat = false;
+      for (int dj = -1; dj <= 1; ++dj)
+        for (int di = -1; di <= 1; ++di)
+          if (std::fabs(ref.At(i + di, j + dj)[3] - r[3]) > edge) flat = false;
       if (!flat) continue;
       for (int c = 0; c < 3; ++c) {
         const double diff = std::fabs(picture[(size_t(j) * ref.w + i) * 4 + c] - r[c] * 255);
         sum += diff;
         d.max = std::max(d.max, diff);
         ++d.counted;
+        if (r[3] > 0.05) ++d.shown;
       }
     }
   d.mean = d.counted ? sum / d.counted : 0;
@@ -230,7 +231,7 @@ std::vector<VolumeCase> Cases() {
   std::vector<VolumeCase> cases;
   // Uniform: one value everywhere, a known opacity per millimetre (voxels of 1 mm).
   cases.push_back({"uniform slab", {24, 20, 16}, {1, 1, 1}, [](int32_t, int32_t, int32_t) { return uint16_t(1500); },
-                   [](float* t, double dref) { SetEntry(t, 1500, 1.0f, 0.5f, 0.25f, OpacityFor(0.08, dref)); }});
+                   [](float* t, double dref) { SetEntry(t, 1500, 1.0f, 0.5f, 0.25f, OpacityFor(0.15, dref)); }});
   // A smooth sphere in non-square voxels, a smooth ramp table.
   cases.push_back({"sphere", {28, 24, 20}, {1, 1.25f, 1.5f},
                    [](int32_t x, int32_t y, int32_t z) {
@@ -282,15 +283,17 @@ TEST(CpuRayCaster, CompositingMatchesTheRayIntegralOfTheVoxels) {
       view.rotation.ToGl(gl);
       scene.shared.SetRotation(gl);
       const int32_t size = 40;
+      scene.shared.SetWindow(-13, 13, -13, 13);  // the volume fills the picture
       const std::vector<uint8_t> picture = scene.Cast(size, size);
       const ReferencePicture ref = Integrate(scene, view.rotation, scene.shared.Window(), size, size, 0.02, 0);
       const Deviation d = Compare(picture, ref);
       SCOPED_TRACE(std::string(volume.name) + ", " + view.name);
       EXPECT_GT(d.counted, size * size);  // most of the picture is judged
+      EXPECT_GE(d.shown, 3 * 200);  // a good part of it on the volume
       EXPECT_LE(d.mean, 1.0);
       EXPECT_LE(d.max, 3.0);
-      std::printf("%s, %s: mean %.2f, max %.2f of 255 over %lld values\n", volume.name, view.name, d.mean, d.max,
-                  static_cast<long long>(d.counted));
+      std::printf("%s, %s: mean %.2f, max %.2f of 255 over %lld values (%lld on the volume)\n", volume.name, view.name, d.mean, d.max,
+                  static_cast<long long>(d.counted), static_cast<long long>(d.shown));
     }
   }
 }
