@@ -19,6 +19,7 @@
 #include "manager/ZR_ScreenState.h"
 #include "manager/ZR_RunState.h"
 #include "manager/ZR_AdapterState.h"
+#include "manager/ZR_RendererChoice.h"  // renderer choice
 #include "manager/ZR_VolumeState.h"
 #include "edit3d/ZR_Roi.h"
 #include "edit3d/ZR_VoiOutline.h"
@@ -142,7 +143,9 @@ class ZR_VisManager : public ZR_VolumeLoader, public ZR_PresetEditorHost, public
   // screen, mode, shading) draws the result once, when it asks for it after releasing.
   void HoldDrawing(bool held) { m_oRun.bDrawingHeld = held; }
   // 3D frames the texture renderer has drawn so far (each is a full pass over the slices).
-  int64_t FramesDrawn() const { return m_oTexture3dRenderer.FramesDrawn(); }
+  int64_t FramesDrawn() const {  // renderer choice: the caster's frames count too
+    return m_oTexture3dRenderer.FramesDrawn() + m_oRendererChoice.Caster().FramesDrawn();
+  }
 
   // --- Full quality in parts (ZR_VisManager_Refine.cpp) ------------------------------------
   // With stepwise refinement on, a full-quality frame of panel 0 is not drawn at once (seconds
@@ -523,6 +526,7 @@ class ZR_VisManager : public ZR_VolumeLoader, public ZR_PresetEditorHost, public
   ZR_Texture3dRenderer& TextureRenderer() { return m_oTexture3dRenderer; }
   ZR_SoftwareRenderer& SoftwareRenderer() { return m_oSoftwareRenderer; }
   ZR_VolumeRenderer* CurrentRenderer() const { return m_pRenderer; }
+  ZR_RendererChoice& RendererChoice() { return m_oRendererChoice; }  // renderer choice
   OpenGlText& Text() { return m_oText; }
   // The texts over a panel as DrawStudyDetails draws them, laid out for its size: the study
   // details when they are shown; on an MPR view also the patient letters at its edges and its
@@ -804,6 +808,7 @@ class ZR_VisManager : public ZR_VolumeLoader, public ZR_PresetEditorHost, public
   ZR_Texture3dRenderer m_oTexture3dRenderer;
   ZR_SoftwareRenderer m_oSoftwareRenderer;
   ZR_VolumeRenderer* m_pRenderer;
+  ZR_RendererChoice m_oRendererChoice;  // renderer choice: the 3D views' slicer or CPU ray caster
   bool m_bContextCreated = false;  // the shared rendering context exists
   std::unique_ptr<PBuffer> m_pPBuffer;
 

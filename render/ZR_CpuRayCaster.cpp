@@ -41,6 +41,8 @@ void ZR_CpuRayCaster::Release() {
   m_aBrickMin.clear();
   m_aBrickMax.clear();
   m_aBrickVisible.clear();
+  m_aGroupMax.clear();
+  m_aGroupVisible.clear();
   m_dClassifiedLength = -1;
 }
 
@@ -144,11 +146,15 @@ int32_t ZR_CpuRayCaster::LoadVolume() {
     ZR_Log::Entry("ZR_CpuRayCaster::LoadVolume(): no voxels to read");
     return VR_LD_INVALID_VOLUME;
   }
-  std::vector<uint16_t> low, high;
-  int32_t bricks[3];
+  std::vector<uint16_t> low, high, groupMax;
+  std::vector<uint8_t> visible, groupVisible;
+  int32_t bricks[3], groups[3];
   try {
     BuildBricks(source, low, high, bricks);
-    m_aBrickVisible.reserve(low.size());
+    visible.assign(low.size(), 0);
+    for (int k = 0; k < 3; ++k) groups[k] = (bricks[k] + kGroupBricks - 1) / kGroupBricks;
+    groupMax.assign(size_t(groups[0]) * groups[1] * groups[2], 0);
+    groupVisible.assign(groupMax.size(), 0);
   } catch (const std::bad_alloc&) {
     ZR_Log::Entry("ZR_CpuRayCaster::LoadVolume(): no memory for the bricks");
     return VR_NO_MEMORY;
@@ -156,8 +162,18 @@ int32_t ZR_CpuRayCaster::LoadVolume() {
   m_oSource = std::move(source);
   m_aBrickMin = std::move(low);
   m_aBrickMax = std::move(high);
-  m_aBrickVisible.assign(m_aBrickMin.size(), 0);
+  m_aBrickVisible = std::move(visible);
   std::copy_n(bricks, 3, m_aBricks);
+  std::copy_n(groups, 3, m_aGroups);
+  for (int32_t z = 0; z < bricks[2]; ++z)
+    for (int32_t y = 0; y < bricks[1]; ++y)
+      for (int32_t x = 0; x < bricks[0]; ++x) {
+        const size_t group = (size_t(z / kGroupBricks) * groups[1] + y / kGroupBricks) * groups[0] + x / kGroupBricks;
+        const size_t brick = (size_t(z) * bricks[1] + y) * bricks[0] + x;
+        groupMax[group] = std::max(groupMax[group], m_aBrickMax[brick]);
+      }
+  m_aGroupMax = std::move(groupMax);
+  m_aGroupVisible = std::move(groupVisible);
   m_oShared.GetVoxelScale(m_aVoxelScale);
 
   // The aspects as the texture renderer sets them: the shared geometry reads them.
@@ -184,9 +200,10 @@ int32_t ZR_CpuRayCaster::LoadVolume() {
 
 size_t ZR_CpuRayCaster::AddedBytes() const {
   return m_aBrickMin.capacity() * 2 + m_aBrickMax.capacity() * 2 + m_aBrickVisible.capacity() +
+         m_aGroupMax.capacity() * 2 + m_aGroupVisible.capacity() +
          (m_aTableCopy.capacity() + m_aColour.capacity() + m_aRawTable.capacity() + m_aRangeMax.capacity() +
           m_aRangeMin.capacity() + m_aPartAlpha.capacity()) * sizeof(float) +
-         m_aVisibleSum.capacity() * sizeof(int32_t) + m_oSource.apSlices.capacity() * sizeof(void*);
+         (m_aVisibleSum.capacity() + m_aRun.capacity()) * sizeof(int32_t) + m_oSource.apSlices.capacity() * sizeof(void*);
 }
 
 int64_t ZR_CpuRayCaster::VisibleBricks() const {
@@ -237,6 +254,13 @@ void ZR_CpuRayCaster::Classify(double sampleLength) {
       m_aPartAlpha[size_t(l - 1) * entries + i] =
           !visible ? 0.0f : (a >= 1 ? 1.0f : static_cast<float>(1.0 - std::pow(1.0 - a, exponent / (1 << l))));
     }
+  // Runs of equal step terms: a step whose values stay in one needs no parts.
+  m_aRun.resize(size_t(entries));
+  for (int32_t i = 0; i < entries; ++i)
+    m_aRun[size_t(i)] = i > 0 && std::equal(m_aColour.begin() + 4 * i, m_aColour.begin() + 4 * i + 4,
+                                            m_aColour.begin() + 4 * (i - 1))
+                            ? m_aRun[size_t(i) - 1]
+                            : i;
   // Range tables of (opacity, opacity x r, g, b) per step, for the parts of a changing step.
   int32_t levels = 1;
   while ((1 << levels) <= entries) ++levels;
@@ -266,6 +290,12 @@ void ZR_CpuRayCaster::Classify(double sampleLength) {
     const int32_t hi = std::min(static_cast<int32_t>(m_aBrickMax[b] * scale), entries - 1);
     m_aBrickVisible[b] = m_aVisibleSum[size_t(hi) + 1] - m_aVisibleSum[size_t(lo)] > 0 ? 1 : 0;
   }
+  std::fill(m_aGroupVisible.begin(), m_aGroupVisible.end(), uint8_t{0});
+  for (int32_t z = 0; z < m_aBricks[2]; ++z)
+    for (int32_t y = 0; y < m_aBricks[1]; ++y)
+      for (int32_t x = 0; x < m_aBricks[0]; ++x)
+        if (m_aBrickVisible[(size_t(z) * m_aBricks[1] + y) * m_aBricks[0] + x])
+          m_aGroupVisible[(size_t(z / kGroupBricks) * m_aGroups[1] + y / kGroupBricks) * m_aGroups[0] + x / kGroupBricks] = 1;
   m_dClassifiedLength = sampleLength;
   m_nClassifiedMode = mode;
 }

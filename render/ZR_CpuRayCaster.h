@@ -28,6 +28,8 @@ class ZR_CpuRayCaster : public ZR_VolumeRenderer {
  public:
   static constexpr int32_t kCasterKind = 3;
   static constexpr int32_t kBrickSize = 8;
+  // Bricks are grouped 4 x 4 x 4, so that large empty regions are crossed in one step.
+  static constexpr int32_t kGroupBricks = 4;
   // The sampling rate the table's opacity is given for (the default full quality).
   static constexpr float kReferenceRate = 3.0f;
   // Table entries at or below this opacity are not drawn (the texture renderer's alpha test).
@@ -36,7 +38,7 @@ class ZR_CpuRayCaster : public ZR_VolumeRenderer {
   // by at most 0.5 %, below 2 of 255.
   static constexpr float kOpaque = 0.995f;
   // At most this many parts for a step over which the table changes much.
-  static constexpr int32_t kMaxParts = 16;
+  static constexpr int32_t kMaxParts = 8;
 
   // `threads` counts the caller; 0: one per core (at most 8).
   explicit ZR_CpuRayCaster(RenderShared& shared = RenderShared::Instance(), int32_t threads = 0);
@@ -130,6 +132,9 @@ class ZR_CpuRayCaster : public ZR_VolumeRenderer {
   int32_t m_aBricks[3] = {0, 0, 0};
   std::vector<uint16_t> m_aBrickMin, m_aBrickMax;  // stored values
   std::vector<uint8_t> m_aBrickVisible;
+  int32_t m_aGroups[3] = {0, 0, 0};
+  std::vector<uint16_t> m_aGroupMax;     // the largest stored value of each group
+  std::vector<uint8_t> m_aGroupVisible;  // any of its bricks visible
 
   // The classified table.
   std::vector<float> m_aTableCopy;     // the table it was made from
@@ -138,6 +143,7 @@ class ZR_CpuRayCaster : public ZR_VolumeRenderer {
   std::vector<int32_t> m_aVisibleSum;  // visible entries in [0, i)
   std::vector<float> m_aRangeMax, m_aRangeMin;  // range tables of the step's terms (see Frame)
   std::vector<float> m_aPartAlpha;              // opacity of a half, quarter, ... of a step
+  std::vector<int32_t> m_aRun;                  // runs of entries of the same step terms
   double m_dClassifiedLength = -1;
   int32_t m_nClassifiedMode = -1;
   bool m_bMipMonotonic = false;

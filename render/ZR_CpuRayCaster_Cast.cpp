@@ -65,6 +65,8 @@ bool EyePlane(const double plane[4], const ZR_Matrix4& modelView, double out[4])
 
 constexpr int32_t kBrickShift = 3;
 static_assert(ZR_CpuRayCaster::kBrickSize == 1 << kBrickShift);
+constexpr int32_t kGroupShift = kBrickShift + 2;  // groups of 4 x 4 x 4 bricks
+static_assert(ZR_CpuRayCaster::kGroupBricks == 4);
 
 inline int32_t CellOf(float u, int32_t maxCell) {
   // floor without a library call: positions never lie 64 voxels before the volume.
@@ -116,12 +118,7 @@ static inline void Shade(const ZR_CpuRayCaster::Frame& f, float ux, float uy, fl
   for (int k = 0; k < 3; ++k) c[k] = std::clamp(f.fContrast * (lum * c[k] - 0.5f) + 0.5f * f.fBrightness, 0.0f, 1.0f);
 }
 
-static inline float ValueAt(const ZR_CpuRayCaster::Frame& f, const double u0[3], double t) {
-  return SampleAt(f, static_cast<float>(u0[0] + t * f.adDir[0]), static_cast<float>(u0[1] + t * f.adDir[1]),
-                  static_cast<float>(u0[2] + t * f.adDir[2]));
-}
-
-// Into how many parts (2^level) a step must be cut whose values span entries [low, high]: one per 1/100 of change
+// Into how many parts (2^level) a step must be cut whose values span entries [low, high]: one per 1/50 of change
 // in the step's opacity or opacity-weighted colour over that span, at most kMaxParts.
 static inline int32_t Parts(const ZR_CpuRayCaster::Frame& f, int32_t low, int32_t high) {
   const int32_t span = 31 - __builtin_clz(static_cast<uint32_t>(high - low + 1));
@@ -133,31 +130,37 @@ static inline int32_t Parts(const ZR_CpuRayCaster::Frame& f, int32_t low, int32_
   float change = 0;
   for (int c = 0; c < 4; ++c) change = std::max(change, std::max(maxA[c], maxB[c]) - std::min(minA[c], minB[c]));
   // Powers of two, so that the opacity of a part is a table's entry.
-  const int32_t wanted = 1 + static_cast<int32_t>(change * 100.0f);
+  const int32_t wanted = 1 + static_cast<int32_t>(change * 50.0f);
   int32_t level = 0;
   while ((1 << level) < wanted && (1 << level) < ZR_CpuRayCaster::kMaxParts) ++level;
   return level;
 }
 
-// Where (in t) a ray at voxel position u, direction dir, leaves the brick it is in.
-static inline double BrickExit(const ZR_CpuRayCaster::Frame& f, double t, const float u[3], const float dir[3]) {
+// Where (in t) a ray at voxel position u, direction dir, leaves the block of 2^shift cells a
+// side it is in (a brick, or a group of bricks); `blocks` such blocks span each axis.
+static inline double BlockExit(const ZR_CpuRayCaster::Frame& f, double t, const float u[3], const float dir[3],
+                               int32_t shift, const int32_t blocks[3]) {
   double exit = std::numeric_limits<double>::infinity();
   for (int a = 0; a < 3; ++a) {
     if (dir[a] == 0) continue;
-    const int32_t b = CellOf(u[a], f.aMaxCell[a]) >> kBrickShift;
+    const int32_t b = CellOf(u[a], f.aMaxCell[a]) >> shift;
     double boundary;
     if (dir[a] > 0) {
-      if (b + 1 >= f.aBricks[a]) continue;
-      boundary = (b + 1) * ZR_CpuRayCaster::kBrickSize;
+      if (b + 1 >= blocks[a]) continue;
+      boundary = double(b + 1) * (1 << shift);
     } else {
       if (b == 0) continue;
-      boundary = b * ZR_CpuRayCaster::kBrickSize;
+      boundary = double(b) * (1 << shift);
     }
     exit = std::min(exit, t + (boundary - u[a]) / dir[a]);
   }
   return exit;
 }
 
+// One build for the cores that have AVX2 and FMA, one for any x86-64; the loader picks.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+__attribute__((target_clones("avx2,fma", "default")))
+#endif
 static void CastPixel(const ZR_CpuRayCaster::Frame& f, int32_t i, int32_t j, uint8_t* out) {
   std::memset(out, 0, 4);
   const double ex = f.dEyeX + i * f.dPixelX, ey = f.dEyeY + j * f.dPixelY;
@@ -238,21 +241,32 @@ static void CastPixel(const ZR_CpuRayCaster::Frame& f, int32_t i, int32_t j, uin
   float currentValue = 0, nextValue = 0;
   const int32_t bx = f.aBricks[0], by = f.aBricks[1];
 
+  // Positions in float from the first sample on: a step adds what it always adds.
+  const float start[3] = {static_cast<float>(u0[0] + first * f.adDir[0]), static_cast<float>(u0[1] + first * f.adDir[1]),
+                          static_cast<float>(u0[2] + first * f.adDir[2])};
+  const float step[3] = {static_cast<float>(ds * f.adDir[0]), static_cast<float>(ds * f.adDir[1]),
+                         static_cast<float>(ds * f.adDir[2])};
+  const int32_t mx = f.aMacro[0], my = f.aMacro[1];
   for (int64_t k = 0; k < n; ++k) {
     const double t = single ? first : first + static_cast<double>(k) * ds;
-    float u[3] = {static_cast<float>(u0[0] + t * f.adDir[0]), static_cast<float>(u0[1] + t * f.adDir[1]),
-                  static_cast<float>(u0[2] + t * f.adDir[2])};
+    const float kf = static_cast<float>(k);
+    float u[3] = {start[0] + kf * step[0], start[1] + kf * step[1], start[2] + kf * step[2]};
     if (f.nMode != 0) u[m] = static_cast<float>(std::round((u0[m] + t * f.adDir[m])));  // on the plane exactly
-    const int64_t brick = (int64_t{CellOf(u[2], f.aMaxCell[2]) >> kBrickShift} * by +
-                           (CellOf(u[1], f.aMaxCell[1]) >> kBrickShift)) * bx +
-                          (CellOf(u[0], f.aMaxCell[0]) >> kBrickShift);
+    const int32_t cx = CellOf(u[0], f.aMaxCell[0]), cy = CellOf(u[1], f.aMaxCell[1]), cz = CellOf(u[2], f.aMaxCell[2]);
+    const int64_t brick = (int64_t{cz >> kBrickShift} * by + (cy >> kBrickShift)) * bx + (cx >> kBrickShift);
     if (brick != lastBrick) {
       lastBrick = brick;
       bool skip = !f.pVisible[brick];
       if (!skip && f.nMode == 2 && f.bMonotonic && best >= 0)
         skip = EntryOf(f, static_cast<float>(f.pBrickMax[brick]) * f.fScale) <= best;
       if (skip) {
-        const double exit = BrickExit(f, t, u, dir);
+        // A whole group of bricks at once where none of them shows.
+        const int64_t group = (int64_t{cz >> kGroupShift} * my + (cy >> kGroupShift)) * mx + (cx >> kGroupShift);
+        bool groupSkip = !f.pGroupVisible[group];
+        if (!groupSkip && f.nMode == 2 && f.bMonotonic && best >= 0)
+          groupSkip = EntryOf(f, static_cast<float>(f.pGroupMax[group]) * f.fScale) <= best;
+        const double exit = groupSkip ? BlockExit(f, t, u, dir, kGroupShift, f.aMacro)
+                                      : BlockExit(f, t, u, dir, kBrickShift, f.aBricks);
         if (!(exit < t1)) break;
         const double steps = (exit - first) / ds;
         const auto whole = static_cast<int64_t>(steps);
@@ -278,8 +292,12 @@ static void CastPixel(const ZR_CpuRayCaster::Frame& f, int32_t i, int32_t j, uin
 
     // This sample and its neighbours (each is fetched once while the ray goes on).
     const float v = k == nextK ? nextValue : SampleAt(f, u[0], u[1], u[2]);
-    const float previous = k == 0 ? v : (k - 1 == currentK ? currentValue : ValueAt(f, u0, first + (k - 1) * ds));
-    const float following = k + 1 < n ? ValueAt(f, u0, first + (k + 1) * ds) : v;
+    auto valueAt = [&](int64_t kk) {
+      const float q = static_cast<float>(kk);
+      return SampleAt(f, start[0] + q * step[0], start[1] + q * step[1], start[2] + q * step[2]);
+    };
+    const float previous = k == 0 ? v : (k - 1 == currentK ? currentValue : valueAt(k - 1));
+    const float following = k + 1 < n ? valueAt(k + 1) : v;
     currentK = k;
     currentValue = v;
     nextK = k + 1;
@@ -294,7 +312,7 @@ static void CastPixel(const ZR_CpuRayCaster::Frame& f, int32_t i, int32_t j, uin
     const bool whole = !single && k != 0 && k != n - 1;
     // Where the table changes much between the neighbours' values, the step is cut into
     // parts that follow the change (a thin layer or a sharp edge would fall between samples).
-    const int32_t level = low == high ? 0 : Parts(f, low, high);
+    const int32_t level = f.pRun[low] == f.pRun[high] ? 0 : Parts(f, low, high);
     const int32_t parts = 1 << level;
     const double part = (to - from) / parts;
     for (int32_t p = 0; p < parts; ++p) {
@@ -449,10 +467,14 @@ bool ZR_CpuRayCaster::SetUpFrame(Frame& f, int32_t width, int32_t height) {
     f.aBricks[k] = m_aBricks[k];
   }
   f.pVisible = m_aBrickVisible.data();
+  f.pGroupVisible = m_aGroupVisible.data();
+  f.pGroupMax = m_aGroupMax.data();
+  for (int k = 0; k < 3; ++k) f.aMacro[k] = m_aGroups[k];
   f.pBrickMax = m_aBrickMax.data();
   f.pColour = m_aColour.data();
   f.pTable = m_aRawTable.data();
   f.pRangeMax = m_aRangeMax.data();
+  f.pRun = m_aRun.data();
   f.pPartAlpha = m_aPartAlpha.data();
   f.pRangeMin = m_aRangeMin.data();
   f.bMonotonic = m_bMipMonotonic;

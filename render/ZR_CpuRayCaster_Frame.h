@@ -36,6 +36,9 @@ struct ZR_CpuRayCaster::Frame {
   int32_t aMaxCell[3] = {0, 0, 0};
   int32_t aBricks[3] = {0, 0, 0};
   const uint8_t* pVisible = nullptr;
+  int32_t aMacro[3] = {0, 0, 0};  // groups of bricks along each axis
+  const uint8_t* pGroupVisible = nullptr;
+  const uint16_t* pGroupMax = nullptr;
   const uint16_t* pBrickMax = nullptr;
   const float* pColour = nullptr;
   const float* pTable = nullptr;
@@ -43,6 +46,8 @@ struct ZR_CpuRayCaster::Frame {
   // over entries [i, i + 2^l).
   const float* pRangeMax = nullptr;
   const float* pRangeMin = nullptr;
+  // Runs of entries over which a step's terms do not change: the same number along a run.
+  const int32_t* pRun = nullptr;
   // Per level l = 1..4, per entry: the opacity of a 2^l-th of a step.
   const float* pPartAlpha = nullptr;
   int32_t nEntries = 0;
