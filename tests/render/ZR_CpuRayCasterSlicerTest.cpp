@@ -76,11 +76,12 @@ TEST(CpuRayCasterSlicer, TheCasterHasFewerRingsThanTheSlicerOnASmoothSphere) {
   ZR_CpuRayCaster caster(scene.shared, 2);
   LoadCaster(scene, caster, sphere, dims);
   scene.renderer.SelectLutTable(true);
-  // Faint layers over a wide range of values: many slices each add a little.
+  // Layers over a wide range of values, each opaque enough that the slicer still draws it at
+  // an eighth of its depth (it drops slices of opacity 0.05 or less).
   auto table = [](double steps) {
     return [steps](int32_t k, float* e) {
       const float v = std::clamp((k - 400) / 2800.0f, 0.0f, 1.0f);
-      const double a = 0.12 * v;
+      const double a = v > 0 ? 0.35 + 0.5 * v : 0.0;
       e[0] = 0.9f;
       e[1] = 0.3f + 0.6f * v;
       e[2] = 1 - v;
@@ -137,7 +138,7 @@ TEST(CpuRayCasterSlicer, CasterAndSlicerShowTheSameHeadPhantom) {
          e[2] = bone ? 0.8f : 0.35f;
          e[3] = bone ? 0.6f : (soft ? 0.15f : 0.0f);
        },
-       4.0},
+       3.0},
       {"MIP", 2,
        [](int32_t k, float* e) {
          const float g = std::clamp((k - 900) / 1500.0f, 0.0f, 1.0f);

@@ -11,6 +11,7 @@ std::string ZR_TestManager::ShowVolume(const int32_t dims[3], const float scale[
   stack.apSlices = slices.apSlices;
   stack.nWidth = slices.nWidth;
   stack.nHeight = slices.nHeight;
+  stack.nValueRange = 4095;  // stored values are their own table entries
   m_oShared.SetSliceStack(stack);
   m_oShared.SetPixelSpacing(1, 1, scale[2]);
   VolumeStateForSetUp().nReduction = 2;
@@ -26,6 +27,7 @@ std::string ZR_TestManager::ShowVolume(const int32_t dims[3], const float scale[
   SelectQuality(0, true);
   m_oShared.GetExtents(VolumeStateForSetUp().aExtent);
   if (m_oSoftwareRenderer.LoadVolume() != VR_OK) return "software renderer refused the volume";
+  if (RendererChoice().LoadVolume() != VR_OK) return "CPU ray caster refused the volume";
   m_oShared.ResetRotation(*m_pRenderer, true);
   VolumeStateForSetUp().bLoaded = true;
   VolumeStateForSetUp().bJustLoaded = true;
