@@ -58,7 +58,8 @@ const std::vector<ZR_CliApp::Command>& ZR_CliApp::Commands() {
        "      are filed as STUDY/SERIES/INSTANCE.dcm under DIR (default ~/.local/share/Lumetra/store)",
        &ZR_CliReceive::Run},
       {"render", "DIR --out FILE.png [--mode colour|grey|mip [--mip-threshold VALUE]] [--shading] [--size N]\n"
-                 "          [--first I --last J] [--timings] [--preset NAME] [--voi [CX,CY,CZ,SX,SY,SZ]]\n"
+                 "          [--first I --last J] [--timings [--frames N]] [--preset NAME] [--voi [CX,CY,CZ,SX,SY,SZ]]\n"
+                 "          [--renderer auto|gl|cpu]\n"
                  "          [--cut-view [--orientation L|R|A|P|I|S] [--rotate-x DEG] [--rotate-y DEG] [--offset MM]]",
        "load a series as the viewer does and write its 3D view as a PNG picture (lumetra-cli render\n"
        "      with a wrong argument says what each option does)",

@@ -21,6 +21,7 @@
 #include "manager/ZR_ScreenState.h"
 #include "manager/ZR_RunState.h"
 #include "manager/ZR_AdapterState.h"
+#include "manager/ZR_RendererChoice.h"
 #include "manager/ZR_VolumeState.h"
 #include "edit3d/ZR_Roi.h"
 #include "edit3d/ZR_VoiOutline.h"
@@ -145,7 +146,9 @@ class ZR_VisManager : public ZR_Engine,
   // screen, mode, shading) draws the result once, when it asks for it after releasing.
   void HoldDrawing(bool held) override { m_oRun.bDrawingHeld = held; }
   // 3D frames the texture renderer has drawn so far (each is a full pass over the slices).
-  int64_t FramesDrawn() const override { return m_oTexture3dRenderer.FramesDrawn(); }
+  int64_t FramesDrawn() const override {  // The caster's frames count too
+    return m_oTexture3dRenderer.FramesDrawn() + m_oRendererChoice.Caster().FramesDrawn();
+  }
 
   // --- Full quality in parts (ZR_VisManager_Refine.cpp) ------------------------------------
   // With stepwise refinement on, a full-quality frame of panel 0 is not drawn at once (seconds
@@ -521,6 +524,12 @@ class ZR_VisManager : public ZR_Engine,
   ZR_Texture3dRenderer& TextureRenderer() { return m_oTexture3dRenderer; }
   ZR_SoftwareRenderer& SoftwareRenderer() { return m_oSoftwareRenderer; }
   ZR_VolumeRenderer* CurrentRenderer() const { return m_pRenderer; }
+  ZR_RendererChoice& RendererChoice() { return m_oRendererChoice; }
+  void ChooseRenderer(int32_t choice) override { m_oRendererChoice.SetChoice(choice); }
+  bool UsesCpuRayCaster() const override { return m_oRendererChoice.UsesCaster(); }
+  void InvalidateView() override {
+    if (m_pRenderer) m_pRenderer->Invalidate();
+  }
   OpenGlText& Text() { return m_oText; }
   // The texts over a panel as DrawStudyDetails draws them, laid out for its size: the study
   // details when they are shown; on an MPR view also the patient letters at its edges and its
@@ -814,6 +823,7 @@ class ZR_VisManager : public ZR_Engine,
   ZR_Texture3dRenderer m_oTexture3dRenderer;
   ZR_SoftwareRenderer m_oSoftwareRenderer;
   ZR_VolumeRenderer* m_pRenderer;
+  ZR_RendererChoice m_oRendererChoice;  // The 3D views' slicer or CPU ray caster
   bool m_bContextCreated = false;  // the shared rendering context exists
   ZR_GlFunctions* m_pAttachedGl = nullptr;  // the entry points given to the shared state
   std::unique_ptr<PBuffer> m_pPBuffer;

@@ -64,7 +64,9 @@ bool ZR_VisManager::ClearPanel(int32_t index) {
 }
 
 void ZR_VisManager::Draw3DPanel(int32_t index, float panX, float panY, float zoom, bool swap) {
-  if (!m_oVolume.bLoaded || m_oRun.bDrawing || m_oAdapter.bSoftwareRendering) return;
+  // In software mode the CPU ray caster draws the 3D views.
+  if (!m_oVolume.bLoaded || m_oRun.bDrawing || (m_oAdapter.bSoftwareRendering && m_pRenderer != &m_oRendererChoice.Caster()))
+    return;
   // The panel's back buffer holds the parts drawn so far: whatever draws it now starts anew.
   if (m_oScreen.oRefine.bPending && m_oScreen.oRefine.nPanel == index) {
     CancelRefinement();
@@ -295,9 +297,11 @@ void ZR_VisManager::RedrawViews(bool also3d) {
 
 void ZR_VisManager::SelectQuality(int32_t level, bool invalidate) {
   m_oScreen.nRenderQuality = level;
-  m_pRenderer = m_oAdapter.bSoftwareRendering ? static_cast<ZR_VolumeRenderer*>(&m_oSoftwareRenderer)
-                                     : &m_oTexture3dRenderer;
   const RendererSettings settings = m_pSettingsModel ? m_pSettingsModel->Renderer() : RendererSettings{};
+  // The setting (OpenGL for a manager without settings), then the renderer.
+  m_oRendererChoice.SetChoice(m_pSettingsModel ? settings.renderer3d : ZR_RendererChoice::kOpenGl);
+  m_pRenderer = m_oRendererChoice.Select(m_oAdapter.bSoftwareRendering ? static_cast<ZR_VolumeRenderer*>(&m_oSoftwareRenderer)
+                                                                       : &m_oTexture3dRenderer);
   if (level == 0) {
     m_pRenderer->SetReducedResolution(false, 1);
     m_oTexture3dRenderer.SetSamplingRate(static_cast<float>(settings.finalQuality + 1));

@@ -14,6 +14,8 @@ void ZR_MprFixture::Start(const int32_t dims[3], const float scale[3], std::vect
   manager->SetRenderPlatform(&panels->platform);
   settings.Display().showStudyDetails = false;  // no text over the pictures
   settings.Display().labelMode = 2;              // nor letters
+  // The OpenGL path's pictures and frames; the CPU ray caster has tests of its own.
+  settings.Renderer().renderer3d = 1;
   manager->SetSettingsModel(&settings);
   ASSERT_EQ(manager->OnCreate(&panels->table), VR_OK);
   // The study's first file, whose identity captures copy.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "core/ZR_Log.h"
 #include "render/ZR_FramebufferSurface.h"
@@ -229,6 +230,8 @@ TEST_F(Redraw, QualityLevelsChooseTheCopyAndTheSamplingRate) {
   ZR_Vis3DSettings settings;
   settings.Renderer().finalQuality = 3;
   settings.Renderer().interactionQuality = 1;
+  // The OpenGL path's pictures and frames; the CPU ray caster has tests of its own.
+  settings.Renderer().renderer3d = 1;
   manager->SetSettingsModel(&settings);
   ZR_Texture3dRenderer& renderer = manager->TextureRenderer();
   manager->SelectQuality(0, true);
@@ -250,6 +253,45 @@ TEST_F(Redraw, QualityLevelsChooseTheCopyAndTheSamplingRate) {
   EXPECT_EQ(manager->RenderQuality(), 1);
   EXPECT_FALSE(renderer.NeedsRender());
   EXPECT_EQ(renderer.SamplingRate(), 5.0f);
+}
+
+TEST_F(Redraw, TheCpuRayCasterDrawsTheThreeDViewWhenChosen) {
+  Start();
+  ShowVolume();
+  ZR_Vis3DSettings settings;
+  settings.Renderer().renderer3d = ZR_RendererChoice::kCpu;
+  manager->SetSettingsModel(&settings);
+  ZR_CpuRayCaster& caster = manager->RendererChoice().Caster();
+  manager->SelectQuality(0, true);
+  ASSERT_EQ(manager->CurrentRenderer(), &caster);
+  // Interaction: a quarter of the pixels.
+  manager->SelectQuality(3, true);
+  EXPECT_TRUE(caster.IsReduced());
+  manager->RedrawPanel(ZR_Panel::View3D);
+  EXPECT_EQ(caster.PictureWidth(), kPanel / 2);
+  // Full quality: the panel shows the caster's picture as it is (no bounding box here).
+  shared.SetShowBox(false);
+  manager->SelectQuality(0, true);
+  EXPECT_FALSE(caster.IsReduced());
+  manager->RedrawPanel(ZR_Panel::View3D);
+  ASSERT_EQ(caster.PictureWidth(), kPanel);
+  int32_t w = 0, h = 0;
+  auto pixels = manager->ReadPanel(ZR_Panel::View3D, &w, &h, GL_RGBA, GL_UNSIGNED_BYTE, 4, 1, false);
+  ASSERT_NE(pixels, nullptr);
+  ASSERT_EQ(w, kPanel);
+  ASSERT_EQ(h, kPanel);
+  int64_t differing = 0, lit = 0;
+  for (int64_t k = 0; k < int64_t{w} * h * 4; ++k) {
+    if (k % 4 == 3) continue;
+    differing += std::abs(int(pixels[k]) - int(caster.Pixels()[k])) > 1 ? 1 : 0;
+    lit += caster.Pixels()[k] > 20 ? 1 : 0;
+  }
+  EXPECT_EQ(differing, 0);
+  EXPECT_GT(lit, 100);
+  // Back to OpenGL at once.
+  settings.Renderer().renderer3d = ZR_RendererChoice::kOpenGl;
+  manager->SelectQuality(0, true);
+  EXPECT_EQ(manager->CurrentRenderer(), &manager->TextureRenderer());
 }
 
 TEST_F(Redraw, ReadPanelCutsTheSizeToMultiplesOfFour) {

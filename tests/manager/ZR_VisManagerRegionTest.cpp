@@ -35,6 +35,8 @@ class RegionViews : public ::testing::Test {
     manager->SetRenderPlatform(&panels->platform);
     settings.Display().showStudyDetails = false;
     settings.Display().showBoundingBox = false;
+    // The OpenGL path's pictures and frames; the CPU ray caster has tests of its own.
+    settings.Renderer().renderer3d = 1;
     manager->SetSettingsModel(&settings);
     manager->SetSettings(&settingsService);
     ASSERT_EQ(manager->OnCreate(&panels->table), VR_OK);
