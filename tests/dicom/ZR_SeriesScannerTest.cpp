@@ -197,14 +197,14 @@ TEST(ZR_SeriesScanner, LoadablePartsLoadAndFilesComeInSliceOrder) {
     ASSERT_TRUE(s.loadable) << s.reason;
     ZR_DicomReader reader;
     std::vector<double> along;
-    for (const std::string& f : s.files) {
+    for (const std::string& f : s.Paths()) {
       ZR_DicomImageAttributes a;
       ASSERT_TRUE(reader.ReadImageAttributes(f, a)) << reader.LastError();
       along.push_back(a.imagePosition[0] + a.imagePosition[1] + a.imagePosition[2]);
     }
     EXPECT_TRUE(std::is_sorted(along.begin(), along.end()));
     ZR_DicomVolume volume;
-    EXPECT_EQ(reader.ReadSeries(s.files, volume), VR_OK) << reader.LastError();
+    EXPECT_EQ(reader.ReadSeries(s.Paths(), volume), VR_OK) << reader.LastError();
     EXPECT_EQ(volume.m_nSliceCount, static_cast<int32_t>(s.files.size()));
   }
 }
@@ -221,7 +221,7 @@ TEST(ZR_SeriesScanner, TheListingDoesNotDependOnTheThreadCount) {
     std::string t;
     for (const ZR_ScannedSeries& s : l.series) {
       t += s.seriesUid + " " + s.split + " " + s.reason + ":";
-      for (const std::string& f : s.files) t += " " + f;
+      for (const std::string& f : s.Paths()) t += " " + f;
       t += "\n";
     }
     return t;
@@ -325,7 +325,7 @@ TEST(ZR_SeriesScanner, DicomdirVariantsListTheirFilesOrScanTheFolder) {
   ASSERT_EQ(all.size(), 31u);
   auto listed = [](const ZR_SeriesScanner::Listing& l) {
     std::set<std::string> files;
-    for (const ZR_ScannedSeries& s : l.series) files.insert(s.files.begin(), s.files.end());
+    for (const ZR_ScannedSeries& s : l.series) for (const std::string& f : s.Paths()) files.insert(f);
     return files;
   };
   for (const char* name : {"DICOMDIR", "DICOMDIR-bigEnd", "DICOMDIR-implicit", "DICOMDIR-nopatient",
