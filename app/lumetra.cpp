@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QStringList>
 #include <cstdio>
+#include <filesystem>
 
 #include "app/ZR_CliFiles.h"
 #include "app/ZR_CliHandover.h"
@@ -19,7 +20,9 @@ int main(int argc, char** argv) {
     }
     if (arg == "--help" || arg == "-h") {
       std::printf("usage: lumetra [DIR | FILES...]\n"
-                  "Opens the viewer; a folder (all its files) or a list of files is imported at start.\n"
+                  "Opens the viewer; a folder tree or a DICOMDIR is scanned and its one series imported,\n"
+                  "or its series listed in the Studies browser when it holds several; a list of files is\n"
+                  "imported at start.\n"
                   "When a viewer of this user runs already, the study is handed to it instead.\n");
       return 0;
     }
@@ -28,9 +31,18 @@ int main(int argc, char** argv) {
   std::vector<std::string> given;
   for (int i = 1; i < argc; ++i)
     if (!ZR_CliFiles::Collect(argv[i], given)) return 1;
+  // One folder or DICOMDIR: its series are found by a scan (a CD holds many).
+  std::string browse;
+  if (argc == 2) {
+    std::error_code code;
+    const std::filesystem::path arg(argv[1]);
+    const bool dicomdir = std::filesystem::is_regular_file(arg, code) && arg.filename() == "DICOMDIR";
+    if (dicomdir || std::filesystem::is_directory(arg, code)) browse = argv[1];
+  }
   if (!given.empty()) {
     std::string error;
-    const int sent = ZR_CliHandover::Send(given, ZR_HandoverClient::SocketPath(), error);
+    const int sent = browse.empty() ? ZR_CliHandover::Send(given, ZR_HandoverClient::SocketPath(), error)
+                                    : ZR_CliHandover::SendStudies(browse, ZR_HandoverClient::SocketPath(), error);
     if (sent == 0) {
       std::printf("lumetra: the study was handed to the viewer already running\n");
       return 0;
@@ -52,5 +64,5 @@ int main(int argc, char** argv) {
   const QStringList args = QCoreApplication::arguments();
   for (qsizetype i = 1; i < args.size(); ++i)
     if (!ZR_CliFiles::Collect(args[i].toStdString(), files)) return 1;
-  return ZR_Application::Run(app, files);
+  return ZR_Application::Run(app, files, browse);
 }

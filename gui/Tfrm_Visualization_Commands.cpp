@@ -1,6 +1,7 @@
 // What every control, menu item and panel event of the main window calls. Numbered commands
 // go to the manager's Command entry, whose number is the sending control's id; the others call
 // the manager's operation, or a dialog of the window's own, directly.
+#include <QDir>
 #include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
@@ -362,6 +363,12 @@ bool Tfrm_Visualization::ImportDicom() {
   if (!m_pDataSetOpenDialog->Execute()) return false;
   std::vector<std::string> files;
   for (const QString& path : m_pDataSetOpenDialog->Files()) files.push_back(path.toStdString());
+  // A whole folder chosen (a CD, an export): its series are listed unless it holds just one.
+  const QString folder = m_pDataSetOpenDialog->LastDir();
+  if (!folder.isEmpty() && QDir(folder).entryList(QDir::Files).size() == m_pDataSetOpenDialog->Files().size()) {
+    BrowseStudies(folder.toStdString(), true, files);
+    return false;
+  }
   return ImportFiles(files);
 }
 

@@ -20,12 +20,13 @@ bool ZR_Application::HasDisplay() {
          !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 }
 
-int ZR_Application::Run(QApplication& app, const std::vector<std::string>& files) {
+int ZR_Application::Run(QApplication& app, const std::vector<std::string>& files, const std::string& browse) {
   Tfrm_Visualization window(ZR_AppPaths::Decide(ZR_SystemInfo::ApplicationDirectory()));
   if (!window.FormCreate()) return window.StartupResult();
   window.show();
   // The first viewer of the user takes the studies other processes hand over.
   (void)window.StartHandoverServer(ZR_HandoverClient::SocketPath());
-  window.ImportAtStart(files);
+  if (!browse.empty()) window.BrowseAtStart(browse, files);
+  else window.ImportAtStart(files);
   return app.exec();
 }

@@ -185,6 +185,8 @@ class ZR_VisManager : public ZR_VolumeLoader, public ZR_PresetEditorHost, public
   // runs out; the progress window is closed, the message says what was found or why the files
   // were refused, and nothing is offered after every failure.
   [[nodiscard]] virtual int32_t LoadStudy(const std::vector<std::string>& files, int32_t& count);
+  // A new source of the series a folder or a DICOMDIR holds (the study browser's).
+  virtual std::unique_ptr<class ZR_StudySource> NewStudySource();
   // Creates the subset preview for the study offered, hands it to the preview's window and,
   // with `show`, shows it modally. 4 without a study offered; 3 when the thumbnails do not fit
   // (the offer is withdrawn then).
