@@ -1,10 +1,10 @@
 // What every control, menu item and panel event of the main window calls. Numbered commands
 // go to the manager's Command entry, whose number is the sending control's id; the others call
 // the manager's operation, or a dialog of the window's own, directly.
-#include <QDir>
 #include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
+#include <QDir>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QSignalBlocker>
