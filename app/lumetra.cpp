@@ -2,6 +2,7 @@
 // given, if any.
 #include <QApplication>
 #include <QStringList>
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 
@@ -36,10 +37,14 @@ int main(int argc, char** argv) {
   if (argc == 2) {
     std::error_code code;
     const std::filesystem::path arg(argv[1]);
-    const bool dicomdir = std::filesystem::is_regular_file(arg, code) && arg.filename() == "DICOMDIR";
-    if (dicomdir || std::filesystem::is_directory(arg, code)) browse = argv[1];
+    std::string name = arg.filename().string();
+    for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    const bool dicomdir = std::filesystem::is_regular_file(arg, code) && name == "DICOMDIR";
+    // Absolute: a running viewer works in a folder of its own.
+    if (dicomdir || std::filesystem::is_directory(arg, code))
+      browse = std::filesystem::absolute(arg, code).lexically_normal().string();
   }
-  if (!given.empty()) {
+  if (!given.empty() || !browse.empty()) {
     std::string error;
     const int sent = browse.empty() ? ZR_CliHandover::Send(given, ZR_HandoverClient::SocketPath(), error)
                                     : ZR_CliHandover::SendStudies(browse, ZR_HandoverClient::SocketPath(), error);

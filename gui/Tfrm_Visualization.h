@@ -114,10 +114,11 @@ class Tfrm_Visualization : public QMainWindow {
   bool IsImporting() const { return m_bImporting; }
 
   // --- The "Studies" browser (Tfrm_Visualization_Studies.cpp) ------------------------------
-  // Lists the series of a folder tree or a DICOMDIR. With `straight` a scan that finds
-  // exactly one loadable series imports it without showing the browser, and one that finds
-  // none imports `fallback` (the files as given) so that the import says what is wrong.
-  void BrowseStudies(const std::string& path, bool straight, const std::vector<std::string>& fallback = {});
+  // Lists the series of a folder tree or a DICOMDIR. With `straight` the scan runs inside
+  // this call (events go on) and one that finds exactly one loadable series imports it
+  // without showing the browser, one that finds none imports `fallback` (the files as given)
+  // so that the import says what is wrong; true when a study was loaded.
+  bool BrowseStudies(const std::string& path, bool straight, const std::vector<std::string>& fallback = {});
   TStudyBrowser* StudyBrowser() const;
   // A folder, or a file named DICOMDIR.
   static bool IsStudyPath(const std::string& path);

@@ -366,8 +366,7 @@ bool Tfrm_Visualization::ImportDicom() {
   // A whole folder chosen (a CD, an export): its series are listed unless it holds just one.
   const QString folder = m_pDataSetOpenDialog->LastDir();
   if (!folder.isEmpty() && QDir(folder).entryList(QDir::Files).size() == m_pDataSetOpenDialog->Files().size()) {
-    BrowseStudies(folder.toStdString(), true, files);
-    return false;
+    return BrowseStudies(folder.toStdString(), true, files);
   }
   return ImportFiles(files);
 }

@@ -3,6 +3,7 @@
 // line or handed over by a second start. A scan that finds exactly one loadable series loads
 // it as an import always did; otherwise the browser lists what was found.
 #include <QAction>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMenu>
@@ -29,7 +30,7 @@ void Tfrm_Visualization::AddStudyActions(QMenu* file) {
   connect(folder, &QAction::triggered, this, [this] {
     if (!m_pManager || Busy()) return;
     const QString dir = QFileDialog::getExistingDirectory(this, "Open Folder", m_pDataSetOpenDialog->LastDir());
-    if (!dir.isEmpty()) BrowseStudies(dir.toStdString(), false);
+    if (!dir.isEmpty()) (void)BrowseStudies(dir.toStdString(), false);
   });
   QAction* dicomdir = file->addAction("Open DICOMDIR…");
   dicomdir->setObjectName("Mi_OpenDicomdir");
@@ -37,7 +38,7 @@ void Tfrm_Visualization::AddStudyActions(QMenu* file) {
     if (!m_pManager || Busy()) return;
     const QString path = QFileDialog::getOpenFileName(this, "Open DICOMDIR", m_pDataSetOpenDialog->LastDir(),
                                                       "DICOMDIR (DICOMDIR dicomdir DICOMDIR.*);;All files (*)");
-    if (!path.isEmpty()) BrowseStudies(path.toStdString(), false);
+    if (!path.isEmpty()) (void)BrowseStudies(path.toStdString(), false);
   });
 }
 
@@ -46,38 +47,45 @@ bool Tfrm_Visualization::IsStudyPath(const std::string& path) {
   return info.isDir() || (info.isFile() && info.fileName().compare("DICOMDIR", Qt::CaseInsensitive) == 0);
 }
 
-void Tfrm_Visualization::BrowseStudies(const std::string& path, bool straight,
+bool Tfrm_Visualization::BrowseStudies(const std::string& path, bool straight,
                                        const std::vector<std::string>& fallback) {
-  if (!m_pManager) return;
+  if (!m_pManager || Busy()) return false;
   if (!m_pStudyBrowser) {
     m_pStudyBrowser = new TStudyBrowser(m_pManager->NewStudySource(), this);
     m_pStudyBrowser->onOpen = [this](const std::vector<std::string>& files) { return ImportFiles(files); };
   }
   TStudyBrowser* browser = m_pStudyBrowser;
   ZR_Log::Entry("Study browser: scanning ", path);
-  browser->onScanEnded = [this, browser, straight, fallback] {
-    if (!straight) return;
-    // Exactly one loadable series: loaded as an import of its files. None: the files as
-    // given, so that the import says what is wrong with them as it always did.
-    std::vector<std::string> files = browser->OnlyLoadableFiles();
-    if (files.empty() && browser->LoadableCount() == 0 && !browser->ScanState().cancelled) files = fallback;
-    if (files.empty()) {
-      browser->show();
-      browser->raise();
-      return;
-    }
-    browser->hide();
-    QTimer::singleShot(0, this, [this, files] { (void)ImportFiles(files); });
-  };
+  browser->onScanEnded = nullptr;
   browser->Scan(path);
   if (!straight) {
     browser->show();
     browser->raise();
-  } else {
-    QTimer::singleShot(kShowAfterMs, browser, [browser] {
-      if (browser->IsScanning()) browser->show();
-    });
+    return false;
   }
+  // The scan may end in an import, which runs inside the event that asked for it, as an
+  // import always did: the window keeps handling events meanwhile (the browser shows the
+  // progress and "Cancel scan" when the scan takes a while), and counts as importing.
+  QEventLoop wait;
+  browser->onScanEnded = [&wait] { wait.quit(); };
+  QTimer::singleShot(kShowAfterMs, browser, [browser] {
+    if (browser->IsScanning()) browser->show();
+  });
+  m_bImporting = true;
+  wait.exec();
+  m_bImporting = false;
+  browser->onScanEnded = nullptr;
+  // Exactly one loadable series: imported. None: the files as given, so that the import
+  // says what is wrong with them as it always did.
+  std::vector<std::string> files = browser->OnlyLoadableFiles();
+  if (files.empty() && browser->LoadableCount() == 0 && !browser->ScanState().cancelled) files = fallback;
+  if (files.empty()) {
+    browser->show();
+    browser->raise();
+    return false;
+  }
+  browser->hide();
+  return ImportFiles(files);
 }
 
 uint8_t Tfrm_Visualization::ReceiveBrowse(const std::vector<uint8_t>& payload) {
@@ -91,14 +99,14 @@ uint8_t Tfrm_Visualization::ReceiveBrowse(const std::vector<uint8_t>& payload) {
   QTimer::singleShot(0, this, [this, path] {
     raise();
     activateWindow();
-    BrowseStudies(path, true);
+    (void)BrowseStudies(path, true);
   });
   return ZR_HandoverFrame::kAccepted;
 }
 
 void Tfrm_Visualization::BrowseAtStart(const std::string& path, const std::vector<std::string>& files) {
   if (m_bActivated) {
-    BrowseStudies(path, true, files);
+    (void)BrowseStudies(path, true, files);
     return;
   }
   QTimer::singleShot(50, this, [this, path, files] { BrowseAtStart(path, files); });

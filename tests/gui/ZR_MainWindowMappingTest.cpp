@@ -26,7 +26,6 @@
 
 #include "core/ZR_Ids.h"
 #include "core/ZR_Keys.h"
-#include "gui/TStudyBrowser.h"
 #include "gui/TAboutDialog.h"
 #include "gui/TZR_NumberEdit.h"
 #include "gui/TZR_RadioGroup.h"
@@ -139,10 +138,6 @@ TEST_F(MainWindowMapping, EveryControlAndMenuItemReachesItsOperation) {
            picker->OkButton()->click();
          });
          Click("btn_Inbox");
-         // A whole folder is scanned first; none of its files is an image, so they are
-         // imported as chosen.
-         QTest::qWaitFor([&] { return window->StudyBrowser() && !window->StudyBrowser()->IsScanning(); }, 20000);
-         Settle(50);
        },
        {"LoadStudy(12,12)"}},
       {"Btn_Subset", [&] { Click("Btn_Subset"); }, {"Command(8)"}},

@@ -5,6 +5,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QSortFilterProxyModel>
 #include <QTableView>
@@ -152,12 +153,16 @@ TEST_F(StudyBrowser, OneLoadableSeriesGoesStraightToThePreviewAndRefusedFilesAre
   browser->close();
 }
 
+// A second `lumetra DIR` on a folder of two series hands the folder over (the running viewer
+// lists it); paths that are no folder or DICOMDIR are refused.
 TEST_F(StudyBrowser, AFolderHandedOverOpensTheBrowserAndOtherPathsAreRefused) {
   LMX_REQUIRE_DATA(mr, "series/mr-brain-20");
   LMX_REQUIRE_DATA(ct, "series/ct-head-108");
   const fs::path dir = TwoSeries(mr, ct);
   const std::string folder = "/tmp/lmx-browse-test-" + std::to_string(getpid());
-  const std::string socketPath = folder + "/handover";
+  fs::create_directories(folder);
+  fs::permissions(folder, fs::perms::owner_all);
+  const std::string socketPath = folder + "/lumetra/handover";  // where the programs look
   Start();
   ASSERT_TRUE(window->StartHandoverServer(socketPath));
   auto send = [&](const std::string& path) {
@@ -175,10 +180,19 @@ TEST_F(StudyBrowser, AFolderHandedOverOpensTheBrowserAndOtherPathsAreRefused) {
     return done.get();
   };
   EXPECT_EQ(send((dir / "MR 1" / "no such").string()), ZR_HandoverFrame::kRefused);
-  EXPECT_EQ(send(mr.string() + "/" + fs::directory_iterator(mr)->path().filename().string()),
-            ZR_HandoverFrame::kRefused);  // an image, not a folder or a DICOMDIR
+  EXPECT_EQ(send(FilesOf(mr.string()).front()), ZR_HandoverFrame::kRefused);  // an image
   EXPECT_EQ(window->StudyBrowser(), nullptr);
-  EXPECT_EQ(send(dir.string()), ZR_HandoverFrame::kAccepted);
+
+  QProcess sender;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert("XDG_RUNTIME_DIR", QString::fromStdString(folder));
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) environment.remove(name);
+  sender.setProcessEnvironment(environment);
+  sender.start(QString(LMX_BINARY_DIR) + "/app/lumetra", {QString::fromStdString(dir.string())});
+  ASSERT_TRUE(sender.waitForStarted(20000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return sender.state() == QProcess::NotRunning; }, 120000));
+  const QString said = sender.readAllStandardOutput() + sender.readAllStandardError();
+  EXPECT_EQ(sender.exitCode(), 0) << said.toStdString();
   TStudyBrowser* browser = ScanEnded();
   ASSERT_NE(browser, nullptr);
   EXPECT_TRUE(browser->isVisible());
@@ -186,5 +200,5 @@ TEST_F(StudyBrowser, AFolderHandedOverOpensTheBrowserAndOtherPathsAreRefused) {
   EXPECT_FALSE(window->Manager()->IsVolumeLoaded());
   browser->close();
   window.reset();
-  std::filesystem::remove_all(folder);
+  fs::remove_all(folder);
 }
