@@ -10,6 +10,7 @@
 #include "dicom/ZR_DicomVolume.h"
 #include "dicom/ZR_HandoverRecord.h"
 #include "dicom/ZR_HandoverSeries.h"
+#include "dicom/ZR_SeriesScanner.h"
 
 int ZR_CliHandover::Send(const std::vector<std::string>& files, const std::string& socketPath, std::string& error) {
   // Whether a viewer runs is asked first: reading the study is the long part.
@@ -33,6 +34,37 @@ int ZR_CliHandover::Send(const std::vector<std::string>& files, const std::strin
   const int status = client.HandOver(ZR_HandoverRecord::Encode(volume), error);
   if (status == 0) return 0;
   if (status < 0) return kNoViewer;
+  return status == ZR_HandoverFrame::kBusy ? kViewerBusy : VR_LD_INVALID_VOLUME;
+}
+
+int ZR_CliHandover::SendStudies(const std::string& path, const std::string& socketPath, std::string& error) {
+  ZR_HandoverClient client;
+  if (!client.Connect(socketPath, error)) {
+    error = "no viewer is running (" + error + ")";
+    return kNoViewer;
+  }
+  ZR_SeriesScanner scanner;
+  ZR_SeriesScanner::Listing listing;
+  if (scanner.Scan(path, listing) != VR_OK) {
+    error = scanner.LastError();
+    return VR_LD_INVALID_VOLUME;
+  }
+  const ZR_ScannedSeries* only = nullptr;
+  int loadable = 0;
+  for (const ZR_ScannedSeries& s : listing.series)
+    if (s.loadable) {
+      only = &s;
+      ++loadable;
+    }
+  if (loadable == 1) {
+    client.Close();
+    return Send(only->Paths(), socketPath, error);
+  }
+  uint8_t status = 0;
+  if (!client.Send(ZR_HandoverFrame::kBrowse, std::vector<uint8_t>(path.begin(), path.end()), status, error))
+    return kNoViewer;
+  if (status == ZR_HandoverFrame::kAccepted) return 0;
+  error = ZR_HandoverFrame::StatusText(status);
   return status == ZR_HandoverFrame::kBusy ? kViewerBusy : VR_LD_INVALID_VOLUME;
 }
 

@@ -19,4 +19,7 @@ class ZR_CliHandover {
   // (nothing has been read then), kViewerBusy, or the refusal's result code (4); `error`
   // says why.
   static int Send(const std::vector<std::string>& files, const std::string& socketPath, std::string& error);
+  // A folder or DICOMDIR (`path`): when it holds exactly one loadable series that series is
+  // sent as Send does; otherwise the path, and the viewer lists its series. Returns as Send.
+  static int SendStudies(const std::string& path, const std::string& socketPath, std::string& error);
 };

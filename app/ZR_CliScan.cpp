@@ -41,7 +41,7 @@ void PrintJson(const ZR_SeriesScanner::Listing& listing) {
                 s.files.size(), s.rows, s.columns);
     std::printf("\"loadable\": %s, \"reason\": %s, \"split\": %s,\n   \"files\": [", s.loadable ? "true" : "false",
                 Json(s.reason).c_str(), Json(s.split).c_str());
-    for (size_t k = 0; k < s.files.size(); ++k) std::printf("%s%s", k ? ", " : "", Json(s.files[k]).c_str());
+    for (size_t k = 0; k < s.files.size(); ++k) std::printf("%s%s", k ? ", " : "", Json(s.Path(k)).c_str());
     std::printf("]}");
   }
   std::printf("%s]\n", listing.series.empty() ? "" : "\n");

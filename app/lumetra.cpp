@@ -2,7 +2,9 @@
 // given, if any.
 #include <QApplication>
 #include <QStringList>
+#include <cctype>
 #include <cstdio>
+#include <filesystem>
 
 #include "app/ZR_CliFiles.h"
 #include "app/ZR_CliHandover.h"
@@ -21,7 +23,9 @@ int main(int argc, char** argv) {
     }
     if (arg == "--help" || arg == "-h") {
       std::printf("usage: lumetra [DIR | FILES...]\n"
-                  "Opens the viewer; a folder (all its files) or a list of files is imported at start.\n"
+                  "Opens the viewer; a folder tree or a DICOMDIR is scanned and its one series imported,\n"
+                  "or its series listed in the Studies browser when it holds several; a list of files is\n"
+                  "imported at start.\n"
                   "When a viewer of this user runs already, the study is handed to it instead.\n");
       return 0;
     }
@@ -30,9 +34,22 @@ int main(int argc, char** argv) {
   std::vector<std::string> given;
   for (int i = 1; i < argc; ++i)
     if (!ZR_CliFiles::Collect(argv[i], given)) return 1;
-  if (!given.empty()) {
+  // One folder or DICOMDIR: its series are found by a scan (a CD holds many).
+  std::string browse;
+  if (argc == 2) {
+    std::error_code code;
+    const std::filesystem::path arg(argv[1]);
+    std::string name = arg.filename().string();
+    for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    const bool dicomdir = std::filesystem::is_regular_file(arg, code) && name == "DICOMDIR";
+    // Absolute: a running viewer works in a folder of its own.
+    if (dicomdir || std::filesystem::is_directory(arg, code))
+      browse = std::filesystem::absolute(arg, code).lexically_normal().string();
+  }
+  if (!given.empty() || !browse.empty()) {
     std::string error;
-    const int sent = ZR_CliHandover::Send(given, ZR_HandoverClient::SocketPath(), error);
+    const int sent = browse.empty() ? ZR_CliHandover::Send(given, ZR_HandoverClient::SocketPath(), error)
+                                    : ZR_CliHandover::SendStudies(browse, ZR_HandoverClient::SocketPath(), error);
     if (sent == 0) {
       std::printf("lumetra: the study was handed to the viewer already running\n");
       return 0;
@@ -54,5 +71,6 @@ int main(int argc, char** argv) {
   const QStringList args = QCoreApplication::arguments();
   for (qsizetype i = 1; i < args.size(); ++i)
     if (!ZR_CliFiles::Collect(args[i].toStdString(), files)) return 1;
-  return ZR_Application::Run(app, files, [](ZR_BcAppGui* gui) { return std::make_unique<ZR_VisManager>(gui); });
+  return ZR_Application::Run(
+      app, files, [](ZR_BcAppGui* gui) { return std::make_unique<ZR_VisManager>(gui); }, browse);
 }

@@ -1,3 +1,3 @@
-#include "app/ZR_CliApp.h"
+#include "app/ZR_CliLauncher.h"
 
-int main(int argc, char** argv) { return ZR_CliApp::Main(argc, argv); }
+int main(int argc, char** argv) { return ZR_CliLauncher::Main(argc, argv); }

@@ -17,7 +17,7 @@ ZR_HandoverFrame::Parse ZR_HandoverFrame::Take(std::vector<uint8_t>& buffer, uin
   uint32_t k = 0, length = 0;
   std::memcpy(&k, buffer.data(), 4);
   std::memcpy(&length, buffer.data() + 4, 4);
-  if ((k != kRecord && k != kLoad) || length > kMaxPayload) return Parse::kMalformed;
+  if ((k != kRecord && k != kLoad && k != kBrowse) || length > kMaxPayload) return Parse::kMalformed;
   if (buffer.size() - kHeaderSize < length) return Parse::kIncomplete;
   kind = k;
   const auto begin = buffer.begin() + static_cast<std::ptrdiff_t>(kHeaderSize);

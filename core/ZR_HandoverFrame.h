@@ -2,7 +2,8 @@
 // The messages another process sends to a running viewer over its local socket: a frame is
 // the kind (uint32), the payload's length (uint32, both in host byte order: sender and
 // receiver run on this machine) and the payload. Kind 1 carries a hand-over record, kind 2
-// asks to load the record received. The viewer answers every frame with one status byte.
+// asks to load the record received, kind 3 carries a folder or DICOMDIR whose series the
+// viewer lists. The viewer answers every frame with one status byte.
 
 #include <cstddef>
 #include <cstdint>
@@ -10,7 +11,7 @@
 
 class ZR_HandoverFrame {
  public:
-  enum Kind : uint32_t { kRecord = 1, kLoad = 2 };
+  enum Kind : uint32_t { kRecord = 1, kLoad = 2, kBrowse = 3 };
   // The answer to a frame: 0 accepted, otherwise why not.
   enum Status : uint8_t {
     kAccepted = 0,

@@ -15,5 +15,21 @@ struct ZR_ScannedSeries {
   bool loadable = false;
   std::string reason;  // why the reader would refuse it, "" when loadable
   std::string split;   // why the series was split into parts, "" when whole
-  std::vector<std::string> files;  // in slice order when loadable
+
+  // The files, in slice order when loadable. A series of thousands of files lies in a few
+  // folders: each file keeps its name and the index of its folder, not its whole path.
+  struct File {
+    uint32_t folder = 0;  // in `folders`
+    std::string name;
+  };
+  std::vector<std::string> folders;
+  std::vector<File> files;
+
+  std::string Path(size_t i) const { return folders[files[i].folder] + "/" + files[i].name; }
+  std::vector<std::string> Paths() const {
+    std::vector<std::string> out;
+    out.reserve(files.size());
+    for (size_t i = 0; i < files.size(); ++i) out.push_back(Path(i));
+    return out;
+  }
 };

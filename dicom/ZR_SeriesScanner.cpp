@@ -7,13 +7,17 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <map>
+#include <mutex>
 #include <new>
 #include <set>
+#include <tuple>
 #include <utility>
 
 #include "core/ZR_Result.h"
@@ -26,8 +30,68 @@
 #include "dicom/ZR_VolumePreview.h"
 
 namespace {
-using Header = ZR_SeriesScanner::Header;
 using Tag = uint32_t;
+
+// The texts of a file that its whole series shares (more or less): kept once.
+struct Texts {
+  std::string sopClass, modality, imageType;
+  std::string patientName, patientId, birthDate, studyUid, studyDate, studyDescription;
+  std::string seriesUid, seriesNumber, seriesDescription;
+  auto Key() const {
+    return std::tie(seriesUid, sopClass, modality, imageType, patientName, patientId, birthDate, studyUid, studyDate,
+                    studyDescription, seriesNumber, seriesDescription);
+  }
+  bool operator<(const Texts& o) const { return Key() < o.Key(); }
+};
+
+// One file that was read: what the grouping and the split need.
+struct Header {
+  const std::string* folder = nullptr;
+  std::string name;
+  const Texts* texts = nullptr;
+  bool pixels = false;
+  int32_t rows = 0, columns = 0, frames = 1, samples = 1, bitsAllocated = 0, bitsStored = 0;
+  int32_t instanceNumber = 0;
+  double thickness = 0;
+  double spacing[2] = {0, 0}, position[3] = {0, 0, 0}, orientation[6] = {0, 0, 0, 0, 0, 0};
+};
+
+std::string PathOf(const std::string& folder, const std::string& name) {
+  return folder == "/" ? "/" + name : folder + "/" + name;
+}
+
+bool PathLess(const Header* a, const Header* b) {
+  return *a->folder != *b->folder ? *a->folder < *b->folder : a->name < b->name;
+}
+
+// Texts and folders, each kept once for the whole scan; shared by the reading threads.
+// Deques: what was handed out stays where it is.
+class Pool {
+ public:
+  const Texts* Intern(Texts&& t) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    auto it = m_index.find(t);
+    if (it != m_index.end()) return it->second;
+    m_texts.push_back(std::move(t));
+    m_index.emplace(m_texts.back(), &m_texts.back());
+    return &m_texts.back();
+  }
+  const std::string* Folder(const std::string& folder) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    auto it = m_folders.find(folder);
+    if (it != m_folders.end()) return it->second;
+    m_folderNames.push_back(folder);
+    m_folders.emplace(folder, &m_folderNames.back());
+    return &m_folderNames.back();
+  }
+
+ private:
+  std::mutex m_mutex;
+  std::deque<Texts> m_texts;
+  std::map<Texts, const Texts*> m_index;
+  std::deque<std::string> m_folderNames;
+  std::map<std::string, const std::string*> m_folders;
+};
 constexpr Tag T(uint16_t g, uint16_t e) { return ZR_DcmDataSet::Tag(g, e); }
 
 // The leading part read first: a CT or MR header is a few KiB, and reading (and allocating)
@@ -121,24 +185,31 @@ int32_t Integer(const ZR_DcmDataSet& d, Tag tag, int32_t fallback) {
   return v.empty() || std::fabs(v[0]) > 1e9 ? fallback : static_cast<int32_t>(v[0]);
 }
 
-void ReadOne(Header& h) {
+// Reads one file's header into `h`; "" or why the file is left out.
+std::string ReadOne(Header& h, Pool& pool) {
+  // A CD's DICOMDIR lists every file of the CD: reading it whole for nothing would cost as
+  // much memory as all the other headers together. Its name is fixed.
+  std::string upper = h.name;
+  std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return std::toupper(c); });
+  if (upper == "DICOMDIR") return "a DICOMDIR, not an image";
   try {
-    const ZR_DcmParser::Result r = ReadHeader(h.path);
+    const ZR_DcmParser::Result r = ReadHeader(PathOf(*h.folder, h.name));
     const ZR_DcmDataSet& d = r.data;
-    h.sopClass = Text(d, T(0x0008, 0x0016));
-    if (h.sopClass.empty()) h.sopClass = Text(r.meta, T(0x0002, 0x0002));
+    Texts t;
+    t.sopClass = Text(d, T(0x0008, 0x0016));
+    if (t.sopClass.empty()) t.sopClass = Text(r.meta, T(0x0002, 0x0002));
     h.pixels = r.pixelData || d.Has(ZR_DcmDataSet::kPixelData);
-    h.modality = Text(d, T(0x0008, 0x0060));
-    h.imageType = Text(d, T(0x0008, 0x0008));
-    h.patientName = Text(d, T(0x0010, 0x0010));
-    h.patientId = Text(d, T(0x0010, 0x0020));
-    h.birthDate = Text(d, T(0x0010, 0x0030));
-    h.studyUid = Text(d, T(0x0020, 0x000D));
-    h.studyDate = Text(d, T(0x0008, 0x0020));
-    h.studyDescription = Text(d, T(0x0008, 0x1030));
-    h.seriesUid = Text(d, T(0x0020, 0x000E));
-    h.seriesNumber = Text(d, T(0x0020, 0x0011));
-    h.seriesDescription = Text(d, T(0x0008, 0x103E));
+    t.modality = Text(d, T(0x0008, 0x0060));
+    t.imageType = Text(d, T(0x0008, 0x0008));
+    t.patientName = Text(d, T(0x0010, 0x0010));
+    t.patientId = Text(d, T(0x0010, 0x0020));
+    t.birthDate = Text(d, T(0x0010, 0x0030));
+    t.studyUid = Text(d, T(0x0020, 0x000D));
+    t.studyDate = Text(d, T(0x0008, 0x0020));
+    t.studyDescription = Text(d, T(0x0008, 0x1030));
+    t.seriesUid = Text(d, T(0x0020, 0x000E));
+    t.seriesNumber = Text(d, T(0x0020, 0x0011));
+    t.seriesDescription = Text(d, T(0x0008, 0x103E));
     h.rows = Integer(d, T(0x0028, 0x0010), 0);
     h.columns = Integer(d, T(0x0028, 0x0011), 0);
     h.frames = std::max(1, Integer(d, T(0x0028, 0x0008), 1));
@@ -154,21 +225,23 @@ void ReadOne(Header& h) {
     for (size_t i = 0; i < 3 && i < position.size(); ++i) h.position[i] = position[i];
     const std::vector<double> orientation = Numbers(d, T(0x0020, 0x0037));
     for (size_t i = 0; i < 6 && i < orientation.size(); ++i) h.orientation[i] = orientation[i];
-    if (h.sopClass == kDirectorySopClass || d.Has(T(0x0004, 0x1220))) h.error = "a DICOMDIR, not an image";
-    else if (h.seriesUid.empty() && !h.pixels) h.error = "no series";
+    if (t.sopClass == kDirectorySopClass || d.Has(T(0x0004, 0x1220))) return "a DICOMDIR, not an image";
+    if (t.seriesUid.empty() && !h.pixels) return "no series";
+    h.texts = pool.Intern(std::move(t));
+    return "";
   } catch (const ZR_DcmError& e) {
-    h.error = e.what();
+    return e.what();
   } catch (const std::bad_alloc&) {
-    h.error = "not enough memory to read it";
+    return "not enough memory to read it";
   } catch (const std::exception& e) {
-    h.error = e.what();  // nothing may leave a worker thread
+    return e.what();  // nothing may leave a worker thread
   }
 }
 
 // Every regular file under `folder`, symbolic links followed, each folder (by device and
 // inode) entered once.
-void Collect(const std::string& folder, std::set<std::pair<dev_t, ino_t>>& visited, std::vector<std::string>& files,
-             std::vector<std::string>& problems) {
+void Collect(const std::string& folder, std::set<std::pair<dev_t, ino_t>>& visited, Pool& pool,
+             std::vector<Header>& files, std::vector<std::string>& problems) {
   struct stat info {};
   if (::stat(folder.c_str(), &info) != 0) {
     problems.push_back(folder + ": " + std::strerror(errno));
@@ -187,15 +260,23 @@ void Collect(const std::string& folder, std::set<std::pair<dev_t, ino_t>>& visit
   }
   ::closedir(dir);
   std::sort(names.begin(), names.end());
-  for (const std::string& name : names) {
-    const std::string path = folder == "/" ? "/" + name : folder + "/" + name;
+  const std::string* kept = nullptr;
+  for (std::string& name : names) {
+    const std::string path = PathOf(folder, name);
     struct stat s {};
     if (::stat(path.c_str(), &s) != 0) {
       problems.push_back(path + ": " + std::strerror(errno));
       continue;
     }
-    if (S_ISDIR(s.st_mode)) Collect(path, visited, files, problems);
-    else if (S_ISREG(s.st_mode)) files.push_back(path);
+    if (S_ISDIR(s.st_mode)) {
+      Collect(path, visited, pool, files, problems);
+    } else if (S_ISREG(s.st_mode)) {
+      if (!kept) kept = pool.Folder(folder);
+      Header h;
+      h.folder = kept;
+      h.name = std::move(name);
+      files.push_back(std::move(h));
+    }
   }
 }
 
@@ -323,7 +404,7 @@ std::vector<Piece> SplitCoinciding(std::vector<Piece> pieces) {
 std::string Matrix(const Header& h) { return std::to_string(h.columns) + " × " + std::to_string(h.rows); }
 
 bool IsLocalizer(const Header& h) {
-  std::string type = h.imageType;
+  std::string type = h.texts->imageType;
   std::transform(type.begin(), type.end(), type.begin(), [](unsigned char c) { return std::toupper(c); });
   return type.find("LOCALIZER") != std::string::npos;
 }
@@ -331,7 +412,7 @@ bool IsLocalizer(const Header& h) {
 // Why the series reader would refuse the part, "" when it would take it.
 std::string Refusal(const Part& part) {
   const Header& h = *part.front();
-  const std::string& m = h.modality;
+  const std::string& m = h.texts->modality;
   // Reports, presentation states, RT objects and waveforms, whatever they carry.
   if (m == "SR" || m == "PR" || m == "KO" || m.rfind("RT", 0) == 0 || m == "ECG" || m == "HD" || m == "AU")
     return "not an image (" + m + ")";
@@ -354,7 +435,7 @@ void SliceOrder(Part& part) {
     const double da = Dot(Pos(*a), n), db = Dot(Pos(*b), n);
     if (da != db) return da < db;
     if (a->instanceNumber != b->instanceNumber) return a->instanceNumber < b->instanceNumber;
-    return a->path < b->path;
+    return PathLess(a, b);
   };
   std::sort(part.begin(), part.end(), byNormal);
   const Vec span{part.back()->position[0] - part.front()->position[0],
@@ -370,16 +451,17 @@ void SliceOrder(Part& part) {
 ZR_ScannedSeries Describe(Part part, const std::vector<std::string>& why) {
   ZR_ScannedSeries s;
   const Header& h = *part.front();
-  s.patientName = h.patientName;
-  s.patientId = h.patientId;
-  s.birthDate = h.birthDate;
-  s.studyUid = h.studyUid;
-  s.studyDate = h.studyDate;
-  s.studyDescription = h.studyDescription;
-  s.seriesUid = h.seriesUid;
-  s.seriesNumber = h.seriesNumber;
-  s.seriesDescription = h.seriesDescription;
-  s.modality = h.modality;
+  const Texts& t = *h.texts;
+  s.patientName = t.patientName;
+  s.patientId = t.patientId;
+  s.birthDate = t.birthDate;
+  s.studyUid = t.studyUid;
+  s.studyDate = t.studyDate;
+  s.studyDescription = t.studyDescription;
+  s.seriesUid = t.seriesUid;
+  s.seriesNumber = t.seriesNumber;
+  s.seriesDescription = t.seriesDescription;
+  s.modality = t.modality;
   s.rows = h.rows;
   s.columns = h.columns;
   s.sliceThickness = h.thickness;
@@ -389,9 +471,20 @@ ZR_ScannedSeries Describe(Part part, const std::vector<std::string>& why) {
   if (s.loadable) SliceOrder(part);
   else
     std::sort(part.begin(), part.end(), [](const Header* a, const Header* b) {
-      return a->instanceNumber != b->instanceNumber ? a->instanceNumber < b->instanceNumber : a->path < b->path;
+      return a->instanceNumber != b->instanceNumber ? a->instanceNumber < b->instanceNumber : PathLess(a, b);
     });
-  for (const Header* p : part) s.files.push_back(p->path);
+  s.files.reserve(part.size());
+  const std::string* last = nullptr;
+  for (const Header* p : part) {
+    if (p->folder != last) {
+      auto it = std::find(s.folders.begin(), s.folders.end(), *p->folder);
+      if (it == s.folders.end()) it = s.folders.insert(s.folders.end(), *p->folder);
+      last = p->folder;
+      s.files.push_back({static_cast<uint32_t>(it - s.folders.begin()), p->name});
+    } else {
+      s.files.push_back({s.files.back().folder, p->name});
+    }
+  }
   return s;
 }
 
@@ -445,55 +538,15 @@ double SeriesNumber(const std::string& text) {
   const double v = std::strtod(text.c_str(), &end);
   return end == text.c_str() ? 1e18 : v;
 }
-}  // namespace
 
-int32_t ZR_SeriesScanner::Scan(const std::string& path, Listing& listing) {
-  listing = Listing{};
-  m_sLastError.clear();
-  struct stat info {};
-  if (::stat(path.c_str(), &info) != 0) {
-    m_sLastError = path + ": " + std::strerror(errno);
-    return VR_LD_INVALID_VOLUME;
-  }
-  std::vector<std::string> files;
-  std::string folder = path;
-  bool scanFolder = S_ISDIR(info.st_mode);
-  if (!scanFolder) {
-    if (!S_ISREG(info.st_mode)) {
-      m_sLastError = path + ": neither a folder nor a file";
-      return VR_LD_INVALID_VOLUME;
-    }
-    try {
-      files = DirectoryFiles(path);
-    } catch (const ZR_DcmError& e) {
-      folder = Folder(path);
-      listing.note = path + ": not a usable DICOMDIR (" + e.what() + "); its folder " + folder + " was scanned instead";
-      scanFolder = true;
-    } catch (const std::bad_alloc&) {
-      m_sLastError = path + ": not enough memory to read it";
-      return VR_NO_MEMORY;
-    }
-  }
-  if (scanFolder) {
-    std::set<std::pair<dev_t, ino_t>> visited;
-    std::vector<std::string> problems;
-    Collect(folder, visited, files, problems);
-    listing.skipped = std::move(problems);
-  }
 
-  std::vector<Header> headers(files.size());
-  for (size_t i = 0; i < files.size(); ++i) headers[i].path = files[i];
-  ZR_ParallelSlices::ForEach(headers.size(), m_nThreads, [&](size_t i, size_t) { ReadOne(headers[i]); });
-  listing.files = static_cast<int32_t>(files.size());
-
+// The series of the files read so far, in listing order.
+void Group(const std::vector<Header>& headers, const std::vector<std::string>& errors, size_t count,
+           ZR_SeriesScanner::Listing& listing) {
+  listing.series.clear();
   std::map<std::string, Part> bySeries;
-  for (const Header& h : headers) {
-    if (!h.error.empty()) {
-      listing.skipped.push_back(h.path + ": " + h.error);
-      continue;
-    }
-    bySeries[h.seriesUid].push_back(&h);
-  }
+  for (size_t i = 0; i < count; ++i)
+    if (errors[i].empty()) bySeries[headers[i].texts->seriesUid].push_back(&headers[i]);
   for (auto& [uid, part] : bySeries) SplitSeries(part, listing.series);
   auto order = [](const ZR_ScannedSeries& a, const ZR_ScannedSeries& b) {
     if (a.patientName != b.patientName) return a.patientName < b.patientName;
@@ -506,5 +559,73 @@ int32_t ZR_SeriesScanner::Scan(const std::string& path, Listing& listing) {
   };
   // Stable: the parts of one series keep the order they were split in.
   std::stable_sort(listing.series.begin(), listing.series.end(), order);
+}
+}  // namespace
+
+int32_t ZR_SeriesScanner::Scan(const std::string& path, Listing& listing) {
+  listing = Listing{};
+  m_sLastError.clear();
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) {
+    m_sLastError = path + ": " + std::strerror(errno);
+    return VR_LD_INVALID_VOLUME;
+  }
+  Pool pool;
+  std::vector<Header> headers;
+  std::string folder = path;
+  bool scanFolder = S_ISDIR(info.st_mode);
+  if (!scanFolder) {
+    if (!S_ISREG(info.st_mode)) {
+      m_sLastError = path + ": neither a folder nor a file";
+      return VR_LD_INVALID_VOLUME;
+    }
+    try {
+      for (const std::string& file : DirectoryFiles(path)) {
+        Header h;
+        const size_t slash = file.rfind('/');
+        h.folder = pool.Folder(file.substr(0, slash));
+        h.name = file.substr(slash + 1);
+        headers.push_back(std::move(h));
+      }
+    } catch (const ZR_DcmError& e) {
+      headers.clear();
+      folder = Folder(path);
+      listing.note = path + ": not a usable DICOMDIR (" + e.what() + "); its folder " + folder + " was scanned instead";
+      scanFolder = true;
+    } catch (const std::bad_alloc&) {
+      m_sLastError = path + ": not enough memory to read it";
+      return VR_NO_MEMORY;
+    }
+  }
+  if (scanFolder) {
+    std::set<std::pair<dev_t, ino_t>> visited;
+    std::vector<std::string> problems;
+    Collect(folder, visited, pool, headers, problems);
+    listing.skipped = std::move(problems);
+  }
+
+  // In batches, so that progress and cancel are heard while a big tree is read; each batch
+  // is spread over the threads.
+  const size_t total = headers.size();
+  const size_t batch = m_progress ? 256 : std::max<size_t>(total, 1);
+  std::vector<std::string> errors(total);
+  size_t done = 0;
+  while (done < total) {
+    const size_t end = std::min(total, done + batch);
+    ZR_ParallelSlices::ForEach(end - done, m_nThreads,
+                               [&](size_t i, size_t) { errors[done + i] = ReadOne(headers[done + i], pool); });
+    done = end;
+    if (!m_progress) continue;
+    if (m_bPartial) Group(headers, errors, done, listing);
+    if (!m_progress(static_cast<int32_t>(done), static_cast<int32_t>(total), m_bPartial ? &listing : nullptr) &&
+        done < total) {
+      listing.cancelled = true;
+      break;
+    }
+  }
+  listing.files = static_cast<int32_t>(done);
+  for (size_t i = 0; i < done; ++i)
+    if (!errors[i].empty()) listing.skipped.push_back(PathOf(*headers[i].folder, headers[i].name) + ": " + errors[i]);
+  Group(headers, errors, done, listing);
   return VR_OK;
 }

@@ -7,8 +7,12 @@
 // A series is split the way the series reader needs it (localizers, matrix, orientation,
 // pixel spacing, coinciding positions) and each part says why; a part the reader would
 // refuse is listed with the reason.
+//
+// What is kept per file while scanning is its name, its folder's index and the numbers the
+// split needs; the texts (patient, study, series) are kept once per series.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,10 +25,20 @@ class ZR_SeriesScanner {
     int32_t files = 0;                     // files looked at
     std::vector<std::string> skipped;      // "file: reason" for each file left out
     std::string note;  // how the path was read, when not as asked (a broken DICOMDIR)
+    bool cancelled = false;  // the scan was stopped: what was read so far
   };
 
   // 0 (the default): the machine's cores, at most 4.
   void SetThreadCount(int32_t threads) { m_nThreads = threads; }
+
+  // Called on the scanning thread after each batch of files: how many of how many are read,
+  // and, when `partial` is set, the listing of the files read so far. Returning false stops
+  // the scan, which then returns what it has (marked cancelled).
+  using Progress = std::function<bool(int32_t done, int32_t total, const Listing* partial)>;
+  void SetProgress(Progress progress, bool partial) {
+    m_progress = std::move(progress);
+    m_bPartial = partial;
+  }
 
   // `path`: a folder, or a DICOMDIR file (any file naming one; a file that is not one makes
   // its folder be scanned). VR_OK, or VR_LD_INVALID_VOLUME when `path` cannot be read at all
@@ -32,21 +46,9 @@ class ZR_SeriesScanner {
   [[nodiscard]] int32_t Scan(const std::string& path, Listing& listing);
   const std::string& LastError() const { return m_sLastError; }
 
-  // What one file's header says, as the grouping needs it (public for the scanner's helpers).
-  struct Header {
-    std::string path;
-    std::string error;  // why the file is left out, "" when read
-    bool pixels = false;
-    std::string sopClass, modality, imageType;
-    std::string patientName, patientId, birthDate, studyUid, studyDate, studyDescription;
-    std::string seriesUid, seriesNumber, seriesDescription;
-    int32_t rows = 0, columns = 0, frames = 1, samples = 1, bitsAllocated = 0, bitsStored = 0;
-    int32_t instanceNumber = 0;
-    double thickness = 0;
-    double spacing[2] = {0, 0}, position[3] = {0, 0, 0}, orientation[6] = {0, 0, 0, 0, 0, 0};
-  };
-
  private:
   int32_t m_nThreads = 0;
+  Progress m_progress;
+  bool m_bPartial = false;
   std::string m_sLastError;
 };

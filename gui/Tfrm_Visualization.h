@@ -50,6 +50,7 @@ class ZR_PresetEditorGui;
 class ZR_BcProgressBar;
 class ZR_BcRadialsGui;
 class ZR_BcVolumePreviewGui;
+class TStudyBrowser;
 class ZR_QtGlContext;
 class ZR_QtRenderPlatform;
 class ZR_Vis3DSettings;
@@ -111,6 +112,19 @@ class Tfrm_Visualization : public QMainWindow {
   // end one waits.
   bool IsImporting() const { return m_bImporting; }
 
+  // --- The "Studies" browser (Tfrm_Visualization_Studies.cpp) ------------------------------
+  // Lists the series of a folder tree or a DICOMDIR. With `straight` the scan runs inside
+  // this call (events go on) and one that finds exactly one loadable series imports it
+  // without showing the browser, one that finds none imports `fallback` (the files as given)
+  // so that the import says what is wrong; true when a study was loaded.
+  bool BrowseStudies(const std::string& path, bool straight, const std::vector<std::string>& fallback = {});
+  TStudyBrowser* StudyBrowser() const;
+  // A folder, or a file named DICOMDIR.
+  static bool IsStudyPath(const std::string& path);
+  // The command line's folder or DICOMDIR, browsed as BrowseStudies(straight) once the
+  // window is up; `files` (the folder's files) are the fallback.
+  void BrowseAtStart(const std::string& path, const std::vector<std::string>& files);
+
   // --- Hand-over from other processes (Tfrm_Visualization_Handover.cpp) ---------------------
   // Listens for studies other processes send (`lumetra-cli handover`, a second `lumetra DIR`);
   // false (logged) when another viewer listens there or the place is not this user's.
@@ -121,6 +135,8 @@ class Tfrm_Visualization : public QMainWindow {
   // status byte (ZR_HandoverFrame::Status); everything refused is logged.
   uint8_t ReceiveHandover(uint32_t kind, const std::vector<uint8_t>& payload);
   bool HasPendingHandover() const;
+  // A folder or DICOMDIR handed over (a second start on several series): browsed.
+  uint8_t ReceiveBrowse(const std::vector<uint8_t>& payload);
 
   // --- Read access (tests) -----------------------------------------------------------------------
   ZR_Engine* Manager() const { return m_pManager.get(); }
@@ -171,6 +187,7 @@ class Tfrm_Visualization : public QMainWindow {
   void Build3dPanel();
   void BuildMprPanel();
   void BuildMenus();
+  void AddStudyActions(QMenu* file);
   void RegisterControls();
   void StartupEnabling();
   // A button of a control panel: its id, object name, caption, hint and design rectangle;
@@ -325,4 +342,5 @@ class Tfrm_Visualization : public QMainWindow {
   int32_t m_nStartupResult = 0;
   QPoint m_oRightPress;
   std::vector<std::string> m_aFilesAtStart;
+  QPointer<TStudyBrowser> m_pStudyBrowser;
 };

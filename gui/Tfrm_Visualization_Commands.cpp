@@ -4,6 +4,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
+#include <QDir>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QSignalBlocker>
@@ -358,6 +359,11 @@ bool Tfrm_Visualization::ImportDicom() {
   if (!m_pDataSetOpenDialog->Execute()) return false;
   std::vector<std::string> files;
   for (const QString& path : m_pDataSetOpenDialog->Files()) files.push_back(path.toStdString());
+  // A whole folder chosen (a CD, an export): its series are listed unless it holds just one.
+  const QString folder = m_pDataSetOpenDialog->LastDir();
+  if (!folder.isEmpty() && QDir(folder).entryList(QDir::Files).size() == m_pDataSetOpenDialog->Files().size()) {
+    return BrowseStudies(folder.toStdString(), true, files);
+  }
   return ImportFiles(files);
 }
 

@@ -364,6 +364,7 @@ void Tfrm_Visualization::BuildMprPanel() {
 void Tfrm_Visualization::BuildMenus() {
   QMenu* file = menuBar()->addMenu("&File");
   file->setObjectName("Mi_File");
+  AddStudyActions(file);
   MenuItem(file, "Mi_Exit", "Exit");
   m_pOptionsMenu = menuBar()->addMenu("Options");
   m_pOptionsMenu->setObjectName("Options");

@@ -29,6 +29,7 @@ uint8_t Tfrm_Visualization::ReceiveHandover(uint32_t kind, const std::vector<uin
     ZR_Log::Entry("Handover: refused while the viewer is busy");
     return ZR_HandoverFrame::kBusy;
   }
+  if (kind == ZR_HandoverFrame::kBrowse) return ReceiveBrowse(payload);
   if (kind == ZR_HandoverFrame::kLoad) {
     if (!m_pManager->HasPendingHandover()) {
       ZR_Log::Entry("Handover: a load without a study received is ignored");

@@ -22,7 +22,7 @@ bool ZR_Application::HasDisplay() {
 }
 
 int ZR_Application::Run(QApplication& app, const std::vector<std::string>& files,
-                        Tfrm_Visualization::EngineFactory makeEngine) {
+                        Tfrm_Visualization::EngineFactory makeEngine, const std::string& browse) {
   const ZR_AppPaths paths = ZR_AppPaths::Decide(ZR_SystemInfo::ApplicationDirectory());
   Tfrm_Visualization window(paths, std::move(makeEngine));
   if (!window.FormCreate()) return window.StartupResult();
@@ -31,6 +31,7 @@ int ZR_Application::Run(QApplication& app, const std::vector<std::string>& files
   window.show();
   // The first viewer of the user takes the studies other processes hand over.
   (void)window.StartHandoverServer(ZR_HandoverClient::SocketPath());
-  window.ImportAtStart(files);
+  if (!browse.empty()) window.BrowseAtStart(browse, files);
+  else window.ImportAtStart(files);
   return app.exec();
 }

@@ -20,6 +20,8 @@ class ZR_Application {
   static bool HasDisplay();
   // Creates the main window, starts the engine `makeEngine` makes, imports `files` (a study given on the
   // command line) and runs until the window closes. The exit status: 0, or the start-up
-  // failure's result code.
-  static int Run(QApplication& app, const std::vector<std::string>& files, Tfrm_Visualization::EngineFactory makeEngine);
+  // failure's result code. With `browse` (a folder or DICOMDIR given), its series are
+  // listed instead, `files` loaded only when none of them can be.
+  static int Run(QApplication& app, const std::vector<std::string>& files, Tfrm_Visualization::EngineFactory makeEngine,
+                 const std::string& browse = {});
 };

@@ -191,6 +191,8 @@ class ZR_VisManager : public ZR_Engine,
   // runs out; the progress window is closed, the message says what was found or why the files
   // were refused, and nothing is offered after every failure.
   [[nodiscard]] int32_t LoadStudy(const std::vector<std::string>& files, int32_t& count) override;
+  // A new source of the series a folder or a DICOMDIR holds (the study browser's).
+  std::unique_ptr<ZR_StudySource> NewStudySource() override;
   // Creates the subset preview for the study offered, hands it to the preview's window and,
   // with `show`, shows it modally. 4 without a study offered; 3 when the thumbnails do not fit
   // (the offer is withdrawn then).

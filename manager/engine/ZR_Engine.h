@@ -34,6 +34,7 @@ struct ZR_SaveInfo;
 struct MprViewInfo;
 struct ZR_TrackballView;
 class ZR_Box;
+class ZR_StudySource;
 
 class ZR_Engine {
  public:
@@ -142,6 +143,8 @@ class ZR_Engine {
   virtual std::string StudyDescription() const = 0;
   // Pointer input is ignored while this holds: a long render or a load runs.
   virtual bool IsBusy() const = 0;
+  // A new source of the series a folder or a DICOMDIR holds (the study browser's).
+  virtual std::unique_ptr<ZR_StudySource> NewStudySource() = 0;
 
   // --- Screens, modes, tools -------------------------------------------------------------------
   virtual bool Show3DScreen() = 0;

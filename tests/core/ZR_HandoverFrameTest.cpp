@@ -53,7 +53,8 @@ TEST(ZR_HandoverFrame, TakesWholeFramesAndRefusesWhatIsNone) {
       {"a payload over the bound", Header(F::kRecord, F::kMaxPayload + 1), F::Parse::kMalformed, 0, {}, 8},
       {"a length near 4 GiB", Header(F::kLoad, 0xFFFFFFFFu), F::Parse::kMalformed, 0, {}, 8},
       {"kind 0", Header(0, 0), F::Parse::kMalformed, 0, {}, 8},
-      {"kind 3", Header(3, 3), F::Parse::kMalformed, 0, {}, 8},
+      {"a folder to browse", Join(Header(F::kBrowse, 3), abc), F::Parse::kFrame, F::kBrowse, abc, 0},
+      {"kind 4", Header(4, 3), F::Parse::kMalformed, 0, {}, 8},
       {"text sent by something else", {'G', 'E', 'T', ' ', '/', ' ', 'H', 'T'}, F::Parse::kMalformed, 0, {}, 8},
   };
   for (const Case& c : cases) {

@@ -197,14 +197,14 @@ TEST(ZR_SeriesScanner, LoadablePartsLoadAndFilesComeInSliceOrder) {
     ASSERT_TRUE(s.loadable) << s.reason;
     ZR_DicomReader reader;
     std::vector<double> along;
-    for (const std::string& f : s.files) {
+    for (const std::string& f : s.Paths()) {
       ZR_DicomImageAttributes a;
       ASSERT_TRUE(reader.ReadImageAttributes(f, a)) << reader.LastError();
       along.push_back(a.imagePosition[0] + a.imagePosition[1] + a.imagePosition[2]);
     }
     EXPECT_TRUE(std::is_sorted(along.begin(), along.end()));
     ZR_DicomVolume volume;
-    EXPECT_EQ(reader.ReadSeries(s.files, volume), VR_OK) << reader.LastError();
+    EXPECT_EQ(reader.ReadSeries(s.Paths(), volume), VR_OK) << reader.LastError();
     EXPECT_EQ(volume.m_nSliceCount, static_cast<int32_t>(s.files.size()));
   }
 }
@@ -221,7 +221,7 @@ TEST(ZR_SeriesScanner, TheListingDoesNotDependOnTheThreadCount) {
     std::string t;
     for (const ZR_ScannedSeries& s : l.series) {
       t += s.seriesUid + " " + s.split + " " + s.reason + ":";
-      for (const std::string& f : s.files) t += " " + f;
+      for (const std::string& f : s.Paths()) t += " " + f;
       t += "\n";
     }
     return t;
@@ -325,7 +325,7 @@ TEST(ZR_SeriesScanner, DicomdirVariantsListTheirFilesOrScanTheFolder) {
   ASSERT_EQ(all.size(), 31u);
   auto listed = [](const ZR_SeriesScanner::Listing& l) {
     std::set<std::string> files;
-    for (const ZR_ScannedSeries& s : l.series) files.insert(s.files.begin(), s.files.end());
+    for (const ZR_ScannedSeries& s : l.series) for (const std::string& f : s.Paths()) files.insert(f);
     return files;
   };
   for (const char* name : {"DICOMDIR", "DICOMDIR-bigEnd", "DICOMDIR-implicit", "DICOMDIR-nopatient",
@@ -359,4 +359,56 @@ TEST(ZR_SeriesScanner, ADicomdirPointingToMissingFilesNamesThem) {
   EXPECT_EQ(l.note, "");
   ASSERT_EQ(l.skipped.size(), 31u);
   EXPECT_NE(l.skipped.front().find("cannot open (No such file or directory)"), std::string::npos) << l.skipped.front();
+}
+
+// Progress comes in batches with the listing so far; stopping after the first batch returns
+// what was read, marked cancelled, and the files are still named by folder and name.
+TEST(ZR_SeriesScanner, ProgressListsWhatWasReadAndStoppingKeepsIt) {
+  const fs::path dir = ZR_TestData::ScratchDir("scan");
+  Write(dir / "one", "a", 300, [](int32_t, ZR_DcmImage& i) { Series(i, "1.2.3.1", 1); });
+  Write(dir / "two", "b", 300, [](int32_t, ZR_DcmImage& i) { Series(i, "1.2.3.2", 2); });
+  for (const bool stop : {false, true}) {
+    ZR_SeriesScanner scanner;
+    std::vector<std::pair<int32_t, int32_t>> calls;
+    size_t seriesSeenFirst = 0;
+    scanner.SetProgress(
+        [&](int32_t done, int32_t total, const ZR_SeriesScanner::Listing* partial) {
+          if (calls.empty() && partial) seriesSeenFirst = partial->series.size();
+          calls.push_back({done, total});
+          return !stop;
+        },
+        true);
+    ZR_SeriesScanner::Listing listing;
+    ASSERT_EQ(scanner.Scan(dir.string(), listing), VR_OK);
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.front(), (std::pair<int32_t, int32_t>{256, 600}));
+    EXPECT_EQ(seriesSeenFirst, 1u);  // the first 256 files are all of series 1
+    EXPECT_EQ(listing.cancelled, stop);
+    if (stop) {
+      EXPECT_EQ(calls.size(), 1u);
+      EXPECT_EQ(listing.files, 256);
+      ASSERT_EQ(listing.series.size(), 1u);
+      EXPECT_EQ(listing.series[0].files.size(), 256u);
+    } else {
+      EXPECT_EQ(calls.back(), (std::pair<int32_t, int32_t>{600, 600}));
+      ASSERT_EQ(listing.series.size(), 2u);
+      EXPECT_EQ(listing.series[1].folders, std::vector<std::string>{(dir / "two").string()});
+      EXPECT_EQ(listing.series[1].Path(0), (dir / "two" / "b000.dcm").string());
+    }
+  }
+}
+
+// A folder that cannot be entered is named with the reason; the rest is listed.
+TEST(ZR_SeriesScanner, AFolderThatCannotBeReadIsNamedAndTheRestListed) {
+  if (::geteuid() == 0) GTEST_SKIP() << "permissions do not hold for root";
+  const fs::path dir = ZR_TestData::ScratchDir("scan");
+  Write(dir / "open", "a", 10);
+  fs::create_directories(dir / "closed");
+  fs::permissions(dir / "closed", fs::perms::none);
+  const ZR_SeriesScanner::Listing listing = ScanOk(dir);
+  fs::permissions(dir / "closed", fs::perms::owner_all);
+  ASSERT_EQ(listing.series.size(), 1u);
+  ASSERT_EQ(listing.skipped.size(), 1u);
+  EXPECT_NE(listing.skipped[0].find((dir / "closed").string() + ": the folder cannot be read"), std::string::npos)
+      << listing.skipped[0];
 }

@@ -6,6 +6,7 @@
 #include "core/ZR_Ids.h"
 #include "core/ZR_Result.h"
 #include "dicom/ZR_DicomVolume.h"
+#include "core/ZR_StudySource.h"
 #include "output/ZR_SaveInfo.h"
 
 namespace {
@@ -350,3 +351,7 @@ const ZR_Box& ZR_RecordingEngine::Voi() const { return m_pReal->Voi(); }
 void ZR_RecordingEngine::ChooseRenderer(int32_t choice) { m_pReal->ChooseRenderer(choice); }
 bool ZR_RecordingEngine::UsesCpuRayCaster() const { return m_pReal->UsesCpuRayCaster(); }
 void ZR_RecordingEngine::InvalidateView() { m_pReal->InvalidateView(); }
+std::unique_ptr<ZR_StudySource> ZR_RecordingEngine::NewStudySource() {
+  Record("NewStudySource");
+  return m_pReal->NewStudySource();
+}

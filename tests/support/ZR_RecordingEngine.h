@@ -159,6 +159,7 @@ class ZR_RecordingEngine : public ZR_Engine {
   void ChooseRenderer(int32_t choice) override;
   bool UsesCpuRayCaster() const override;
   void InvalidateView() override;
+  std::unique_ptr<ZR_StudySource> NewStudySource() override;
 
   // The engine behind the recording.
   ZR_VisManager& Real() { return *m_pReal; }
