@@ -43,6 +43,7 @@
 #include "render/ZR_Texture3dRenderer.h"
 
 class ZR_VisGui;
+class ZR_EngineObserver;
 class ZR_ProgressBar;
 class ZR_Settings;
 class ZR_ImageGallery;
@@ -73,6 +74,8 @@ class ZR_VisManager : public ZR_Engine,
                       public ZR_PresetEditorHost,
                       public ZR_RadialsHost {
  public:
+  // A listener to the engine's own work (allocations of a load, slabs drawn); null: none.
+  void SetObserver(ZR_EngineObserver* observer) { m_pObserver = observer; }
   // The rendering state and the font are the process's unless a test gives its own.
   explicit ZR_VisManager(ZR_VisGui* appGui, RenderShared& shared = RenderShared::Instance(),
                          OpenGlText& text = OpenGlText::Instance());
@@ -624,12 +627,11 @@ class ZR_VisManager : public ZR_Engine,
   void UpdateSliceLines(int32_t panel);
   void ToggleSetting(int32_t id);
 
-  // --- The slab loop's drawing (ZR_VisManager_Series.cpp); virtual so that tests can record
-  // the sub-planes and blend equations of a slab.
+  // --- The slab loop's drawing (ZR_VisManager_Series.cpp); both are reported to the observer.
   // The background and blend equation of a slab mode (MprViewInfo::kMpvr, kMinIp, kMip).
-  virtual void BeginSlab(int32_t panel, int32_t mode);
+  void BeginSlab(int32_t panel, int32_t mode);
   // The pane's plane shifted by `offset` (normalised) along its normal, blended in.
-  virtual void DrawSlabPlane(int32_t panel, float offset);
+  void DrawSlabPlane(int32_t panel, float offset);
   virtual void EndSlab();
   // One slab of the pane centred `centre` along its normal, `thickness` thick (normalised).
   void DrawSlab(int32_t panel, float centre, float thickness, bool highlight);
@@ -743,9 +745,9 @@ class ZR_VisManager : public ZR_Engine,
 
   // --- Loading (ZR_VisManager_Loading.cpp, ZR_VisManager_Volume.cpp) ------------------------
   // Called before each allocation of a load (the volume record, the thumbnails, the upload
-  // buffers, the assembly, the region buffers, the study information...), naming it. A test
-  // throws std::bad_alloc from here to follow every failure path.
-  virtual void BeforeAllocation(const char* what);
+  // buffers, the assembly, the region buffers, the study information...), naming it to the
+  // observer, which may refuse it with std::bad_alloc.
+  void BeforeAllocation(const char* what);
   [[nodiscard]] int32_t ReadStudy(const std::vector<std::string>& files, int32_t& count);
   [[nodiscard]] int32_t LoadVolumeNow(ZR_DicomVolume* volume);
   // Steps 4..23 of a load; a result code, or std::bad_alloc. Its steps, in their order:
@@ -827,7 +829,8 @@ class ZR_VisManager : public ZR_Engine,
   ZR_VolumeRenderer* m_pRenderer;
   ZR_RendererChoice m_oRendererChoice;  // The 3D views' slicer or CPU ray caster
   bool m_bContextCreated = false;  // the shared rendering context exists
-  ZR_GlFunctions* m_pAttachedGl = nullptr;  // the entry points given to the shared state
+  ZR_GlFunctions* m_pAttachedGl = nullptr;
+  ZR_EngineObserver* m_pObserver = nullptr;  // the entry points given to the shared state
   std::unique_ptr<PBuffer> m_pPBuffer;
 
   // --- Loaded study ----------------------------------------------------------------------------

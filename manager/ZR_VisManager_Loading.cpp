@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <new>
 
+#include "core/ZR_EngineObserver.h"
 #include "core/ZR_Log.h"
 #include "core/ZR_ProgressBar.h"
 #include "core/ZR_SystemInfo.h"
@@ -26,7 +27,9 @@ std::string TooFew(int64_t count, const char* how) {
 }
 }  // namespace
 
-void ZR_VisManager::BeforeAllocation(const char*) {}
+void ZR_VisManager::BeforeAllocation(const char* what) {
+  if (m_pObserver) m_pObserver->BeforeAllocation(what);
+}
 
 int32_t ZR_VisManager::LoadStudy(const std::vector<std::string>& files, int32_t& count) {
   if (m_oLoad.bLoading) {

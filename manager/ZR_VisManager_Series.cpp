@@ -6,6 +6,7 @@
 #include <system_error>
 #include <thread>
 
+#include "core/ZR_EngineObserver.h"
 #include "core/ZR_Log.h"
 #include "core/ZR_ProgressBar.h"
 #include "core/ZR_Series.h"
@@ -57,7 +58,8 @@ ZR_SlabSpec ZR_VisManager::SlabSpec(int32_t panel, float centre, float thickness
   return slab;
 }
 
-void ZR_VisManager::BeginSlab(int32_t, int32_t mode) {
+void ZR_VisManager::BeginSlab(int32_t panel, int32_t mode) {
+  if (m_pObserver) m_pObserver->SlabBegun(panel, mode);
   m_nBlendBeforeSlab = m_oTexture3dRenderer.GetBlendMode();
   // A minimum over nothing must stay the brightest value.
   if (mode == MprViewInfo::kMinIp) Gl()->ClearColor(1, 1, 1, 1);
@@ -67,6 +69,7 @@ void ZR_VisManager::BeginSlab(int32_t, int32_t mode) {
 }
 
 void ZR_VisManager::DrawSlabPlane(int32_t panel, float offset) {
+  if (m_pObserver) m_pObserver->SlabPlaneDrawn(panel, offset);
   ZR_ObliqueView& view = m_oMpr.aViews[panel].oView;
   view.bOffset = true;
   view.fOffset = offset;

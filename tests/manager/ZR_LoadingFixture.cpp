@@ -6,11 +6,6 @@
 #include "tests/dicom/ZR_DicomSeries.h"
 #include "tests/support/ZR_TestData.h"
 
-void ZR_LoadingManager::BeforeAllocation(const char* what) {
-  allocations.emplace_back(what);
-  if (static_cast<int>(allocations.size()) - 1 == failAt) throw std::bad_alloc();
-}
-
 void ZR_LoadingFixture::SetUp() {
   ZR_SystemInfo::SetPhysicalMemoryForTesting(uint64_t{2} << 30);
   gl = ZR_GlTestContext::Get();

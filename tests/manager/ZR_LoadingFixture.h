@@ -22,6 +22,7 @@
 #include "tests/support/ZR_RecordingRenderPlatform.h"
 #include "tests/support/ZR_RecordingVisGui.h"
 #include "tests/support/ZR_RecordingVolumePreviewGui.h"
+#include "tests/support/ZR_RecordingEngineObserver.h"
 #include "tests/support/ZR_TestManager.h"
 #include "tests/support/ZR_TestPanels.h"
 
@@ -29,30 +30,17 @@
 // is named in `allocations`, and the one at index `failAt` throws std::bad_alloc.
 class ZR_LoadingManager : public ZR_TestManager {
  public:
-  using ZR_TestManager::ZR_TestManager;
-
-  std::vector<std::string> allocations;
-  int failAt = -1;
-
-  // The slabs drawn on the GPU path, as the renderer gets them: each begins with its blend
-  // mode (kMpvr, kMinIp, kMip), then the offset of every sub-plane along the normal.
-  struct SlabDrawn {
-    int32_t panel = 0;
-    int32_t mode = 0;
-    std::vector<float> offsets;
-  };
-  std::vector<SlabDrawn> slabs;
-
- protected:
-  void BeforeAllocation(const char* what) override;
-  void BeginSlab(int32_t panel, int32_t mode) override {
-    slabs.push_back({panel, mode, {}});
-    ZR_TestManager::BeginSlab(panel, mode);
+  template <typename... Args>
+  explicit ZR_LoadingManager(Args&&... args) : ZR_TestManager(std::forward<Args>(args)...) {
+    SetObserver(&observer);
   }
-  void DrawSlabPlane(int32_t panel, float offset) override {
-    if (!slabs.empty()) slabs.back().offsets.push_back(offset);
-    ZR_TestManager::DrawSlabPlane(panel, offset);
-  }
+
+  // What the load allocated (and the one to refuse), and the slabs drawn on the GPU path.
+  ZR_RecordingEngineObserver observer;
+  std::vector<std::string>& allocations = observer.allocations;
+  int& failAt = observer.failAt;
+  using SlabDrawn = ZR_RecordingEngineObserver::SlabDrawn;
+  std::vector<SlabDrawn>& slabs = observer.slabs;
 };
 
 class ZR_LoadingFixture : public ::testing::Test {
