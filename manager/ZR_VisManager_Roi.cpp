@@ -77,11 +77,7 @@ void ZR_VisManager::DrawRoi() {
   ZR_OverlayPainter::Overlay overlay;
   overlay.frame = ZR_OverlayPainter::Frame::Current();
   ZR_OverlayPainter::Item& lines = overlay.Add(ZR_OverlayPainter::Shape::kLines, {0, 1, 0});
-  for (int32_t i = 0; i < m_oRoi.SegmentCount(); ++i) {
-    const ZR_Roi::ViewPoint& a = m_oRoi.ViewPointAt(i);
-    const ZR_Roi::ViewPoint& b = m_oRoi.ViewPointAt(i + 1);
-    lines.points.insert(lines.points.end(), {{a.x, a.y}, {b.x, b.y}});
-  }
+  for (const ZR_Roi::ViewPoint& p : m_oRoi.SegmentEnds()) lines.points.push_back({p.x, p.y});
   m_oPainter.Paint(overlay);
 }
 
