@@ -11,8 +11,11 @@
 #include "app/ZR_CliCmpr.h"
 #include "app/ZR_CliMpr.h"
 #include "app/ZR_CliProbe.h"
+#include "app/ZR_CliQuery.h"
 #include "app/ZR_CliRadial.h"
+#include "app/ZR_CliReceive.h"
 #include "app/ZR_CliRender.h"
+#include "app/ZR_CliRetrieve.h"
 #include "app/ZR_CliSample.h"
 #include "app/ZR_CliScan.h"
 #include "core/ZR_Log.h"
@@ -41,16 +44,30 @@ const std::vector<ZR_CliApp::Command>& ZR_CliApp::Commands() {
        "      as a slab (--slab) or N slices of it as a DICOM series in the study's values (--series)",
        &ZR_CliMpr::Run},
       {"probe", "[LOGDIR]", "start the rendering back end headless and print the start-up log", &ZR_CliProbe::Run},
+      {"query", "--peer AET@HOST:PORT [--aet OWN] [--level study|series] [--study UID] [KEY=VALUE ...] [--json]",
+       "ask a PACS node for studies or series (C-FIND; KEY a DICOM keyword, * and ? wildcards), a row\n"
+       "      or JSON object per match (exit status 69: the peer cannot be reached or refused)",
+       &ZR_CliQuery::Run},
       {"radial", "DIR --frames N --out PREFIX|FILE.avi [--step DEG] [--start DEG] [--axis x|y|z] [--size N]\n"
                  "          [--first I --last J]",
        "turn the MIP about an axis in steps and write the frames as a DICOM series or a movie",
        &ZR_CliRadial::Run},
+      {"receive", "--port N --aet NAME [--store DIR] [--listen ADDRESS] [--allow AET,...] [--max-associations N]\n"
+                  "          [--idle SECONDS]",
+       "run the DICOM receiver until interrupted: CT, MR and secondary-capture instances sent to NAME\n"
+       "      are filed as STUDY/SERIES/INSTANCE.dcm under DIR (default ~/.local/share/Lumetra/store)",
+       &ZR_CliReceive::Run},
       {"render", "DIR --out FILE.png [--mode colour|grey|mip [--mip-threshold VALUE]] [--shading] [--size N]\n"
-                 "          [--first I --last J] [--timings] [--preset NAME] [--voi [CX,CY,CZ,SX,SY,SZ]]\n"
+                 "          [--first I --last J] [--timings [--frames N]] [--preset NAME] [--voi [CX,CY,CZ,SX,SY,SZ]]\n"
+                 "          [--renderer auto|gl|cpu]\n"
                  "          [--cut-view [--orientation L|R|A|P|I|S] [--rotate-x DEG] [--rotate-y DEG] [--offset MM]]",
        "load a series as the viewer does and write its 3D view as a PNG picture (lumetra-cli render\n"
        "      with a wrong argument says what each option does)",
        &ZR_CliRender::Run},
+      {"retrieve", "--peer AET@HOST:PORT [--aet OWN] --study UID [--series UID] --store DIR [--move PORT]",
+       "fetch a study or series from a PACS node into DIR by C-GET, or by C-MOVE to a receiver run on\n"
+       "      PORT for the transfer (the node must know OWN at this host and PORT)",
+       &ZR_CliRetrieve::Run},
       {"sample", "PROJECT_DIR OUT_DIR", "write an unpacked head-CT example project as a DICOM series",
        &ZR_CliSample::Run},
       {"scan", "PATH [--json]",

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include "app/ZR_CliApp.h"
 #include "app/ZR_CliPresets.h"
@@ -22,7 +23,8 @@
 namespace {
 const char kUsage[] =
     "usage: lumetra-cli render DIR --out FILE.png [--mode colour|grey|mip [--mip-threshold VALUE]] [--shading]\n"
-    "                          [--size N] [--first I --last J] [--timings] [--preset NAME]\n"
+    "                          [--size N] [--first I --last J] [--timings [--frames N]] [--preset NAME]\n"
+    "                          [--renderer auto|gl|cpu]\n"
     "                          [--voi [CX,CY,CZ,SX,SY,SZ]]\n"
     "                          [--cut-view [--orientation L|R|A|P|I|S] [--rotate-x DEG] [--rotate-y DEG] [--offset MM]]\n"
     "  --voi: the volume of interest, centre and size in voxels (the centre from the first voxel\n"
@@ -30,6 +32,10 @@ const char kUsage[] =
     "  --cut-view: the 3D view cut by the plane of the active MPR view, set up as lumetra-cli mpr does\n"
     "  --mip-threshold: with --mode mip, voxels at or above VALUE (the study's units, held to its\n"
     "         range) take no part in the projection\n"
+    "  --renderer: the 3D renderer: auto (default: the CPU ray caster on a software rasteriser or\n"
+    "         without a usable adapter, OpenGL otherwise), gl (OpenGL), cpu (the CPU ray caster)\n"
+    "  --frames: with --timings, draw the picture N more times (the view unchanged, the renderer\n"
+    "         invalidated each time, read back included) and print \"frame median X ms\"\n"
     "  --preset: a factory or user preset of the study's class: a colour preset in colour mode,\n"
     "            a window preset in grey and MIP mode\n";
 
@@ -46,6 +52,8 @@ struct Options {
   bool mipThreshold = false;
   int32_t mipThresholdValue = 0;
   std::string preset;
+  int32_t renderer = 0;  // the "3D Renderer:" setting's values: 0 auto, 1 OpenGL, 2 CPU
+  int32_t frames = 0;
 };
 
 // A whole number that fits 32 bits, and nothing after it.
@@ -88,6 +96,14 @@ bool Parse(const std::vector<std::string>& args, Options& o) {
       o.shading = true;
     } else if (a == "--timings") {
       o.timings = true;
+    } else if (a == "--frames" && i + 1 < args.size()) {
+      if (!WholeNumber(args[++i], o.frames) || o.frames < 1 || o.frames > 10000) return false;
+    } else if (a == "--renderer" && i + 1 < args.size()) {
+      const std::string& r = args[++i];
+      if (r == "auto") o.renderer = 0;
+      else if (r == "gl") o.renderer = 1;
+      else if (r == "cpu") o.renderer = 2;
+      else return false;
     } else if (a == "--voi") {
       o.voi = true;
       // The values are optional: a following option or the folder is not one.
@@ -109,6 +125,8 @@ bool Parse(const std::vector<std::string>& args, Options& o) {
   }
   // The plane options say where the cut goes: alone they would do nothing.
   if (o.plane.given && !o.cutView) return false;
+  // Repeated frames are only timed.
+  if (o.frames > 0 && !o.timings) return false;
   // The threshold acts on the MIP only.
   if (o.mipThreshold && o.mode != 2) return false;
   return ZR_CliViewer::Complete(o.common);
@@ -127,8 +145,12 @@ int ZR_CliRender::Run(const std::vector<std::string>& args) {
   int code = viewer.Start();
   if (code != 0) return code;
   ZR_Engine& manager = viewer.Manager();
-  if (manager.IsSoftwareRendering()) {
-    std::fprintf(stderr, "lumetra-cli render: this adapter renders no 3D view (software rendering)\n");
+  viewer.Settings().Renderer().renderer3d = o.renderer;
+  manager.ChooseRenderer(o.renderer);
+  if (manager.IsSoftwareRendering() && !manager.UsesCpuRayCaster()) {
+    std::fprintf(stderr,
+                 "lumetra-cli render: this adapter renders no 3D view with OpenGL (software rendering; "
+                 "--renderer cpu or auto draws it on the CPU)\n");
     return VR_OG_SW_RENDER;
   }
   // Only the requested picture is drawn: the load, the screen switch and the mode would
@@ -207,6 +229,21 @@ int ZR_CliRender::Run(const std::vector<std::string>& args) {
   if (o.mipThreshold)
     std::printf("MIP threshold: %d (table entry %d and up removed)\n", o.mipThresholdValue,
                 manager.MipThresholdIndex());
+  if (o.timings && o.frames > 0) {
+    // The same picture again and again: only the frame is timed, read back included.
+    std::vector<double> times;
+    for (int32_t k = 0; k < o.frames; ++k) {
+      const auto start = std::chrono::steady_clock::now();
+      manager.InvalidateView();
+      manager.RenderFullQuality();
+      int32_t w = 0, h = 0;
+      if (!manager.ReadPanel(0, &w, &h, GL_RGB, GL_UNSIGNED_BYTE, 3, 1, false)) return viewer.Failed(VR_OG_CONTEXT);
+      times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::sort(times.begin(), times.end());
+    std::printf("renderer: %s\n", manager.UsesCpuRayCaster() ? "CPU ray caster" : "OpenGL");
+    std::printf("frame median %.1f ms (%d frames)\n", times[times.size() / 2], o.frames);
+  }
   if (o.timings)
     std::printf("timings: read %.3f s, volume and upload %.3f s, frame %.3f s (%lld 3D frame drawn, read back "
                 "included)\n",

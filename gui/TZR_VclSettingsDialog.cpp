@@ -126,6 +126,10 @@ void TZR_VclSettingsDialog::BuildControls() {
   m_pDownsampling->setObjectName("CBox_Downsampling");
   m_pDownsampling->addItems({"None", "50%", "25%"});
   renderLayout->addRow("Downsampling", m_pDownsampling);
+  m_pRenderer3d = new QComboBox(rendering);
+  m_pRenderer3d->setObjectName("CBox_Renderer3d");
+  m_pRenderer3d->addItems({"Automatic", "OpenGL", "CPU ray casting"});
+  renderLayout->addRow("3D Renderer:", m_pRenderer3d);
   m_pAutoQuality = Check("ChBox_AutoQuality", "Auto High-Quality", rendering);
   renderLayout->addRow(m_pAutoQuality);
   m_pMprMode = new TZR_RadioGroup("MPR Display", {"Grayscale", "Colour"}, rendering);
@@ -246,6 +250,9 @@ void TZR_VclSettingsDialog::Connect() {
   connect(m_pDownsampling, &QComboBox::currentIndexChanged, this, [this](int item) {
     Write([item](ZR_Vis3DSettings& s) { s.Renderer().downsampling = Items::DownsamplingOfItem(item); });
   });
+  connect(m_pRenderer3d, &QComboBox::currentIndexChanged, this, [this](int item) {
+    if (item >= 0) Write([item](ZR_Vis3DSettings& s) { s.Renderer().renderer3d = item; });
+  });
   connect(m_pMprMode, &TZR_RadioGroup::itemChosen, this,
           [this](int index) { Write([index](ZR_Vis3DSettings& s) { s.Renderer().mprDisplayMode = index; }); });
   connect(m_pCompression, &QComboBox::currentIndexChanged, this, [this](int item) {
@@ -288,6 +295,7 @@ void TZR_VclSettingsDialog::Connect() {
 
 void TZR_VclSettingsDialog::LoadAll() {
   for (int32_t item = 0; item <= 20; ++item) RefreshItem(item);
+  RefreshItem(ZR_SettingItem::Renderer3d);
   if (!m_pLive) return;
   ++m_nFilling;
   // At construction the disable options are shown as they are, still changeable.
@@ -357,6 +365,7 @@ void TZR_VclSettingsDialog::RefreshItem(int32_t item) {
       m_pSubset->setChecked(s.Performance().disableSubset);
       m_pSubset->setEnabled(!s.Performance().disableSubset);
       break;
+    case 23: m_pRenderer3d->setCurrentIndex(s.Renderer().renderer3d); break;
     default: break;
   }
   ShowCutPlaneEnabling();

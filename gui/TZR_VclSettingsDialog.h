@@ -88,6 +88,7 @@ class TZR_VclSettingsDialog : public QDialog {
   TZR_NumberEdit* m_pSlabWidth = nullptr;
   QSlider* m_pIntQuality = nullptr;
   QSlider* m_pFinalQuality = nullptr;
+  QComboBox* m_pRenderer3d = nullptr;
   QComboBox* m_pDownsampling = nullptr;
   QCheckBox* m_pAutoQuality = nullptr;
   TZR_RadioGroup* m_pMprMode = nullptr;

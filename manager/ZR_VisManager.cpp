@@ -12,7 +12,8 @@ ZR_VisManager::ZR_VisManager(ZR_VisGui* appGui, RenderShared& shared, OpenGlText
       m_oText(text),
       m_oTexture3dRenderer(shared),
       m_oSoftwareRenderer(shared),
-      m_pRenderer(&m_oTexture3dRenderer) {}
+      m_pRenderer(&m_oTexture3dRenderer),
+      m_oRendererChoice(shared, m_oTexture3dRenderer, m_oAdapter) {}
 
 ZR_VisManager::~ZR_VisManager() {
   // Owned engine objects are released in their fixed order: volume, offscreen buffer, subset

@@ -16,10 +16,12 @@
 #include "manager/engine/ZR_Engine.h"
 #include "manager/ZR_LoadState.h"
 #include "manager/ZR_MprLayout.h"
+#include "manager/ZR_PointerRoute.h"
 #include "manager/ZR_PointerState.h"
 #include "manager/ZR_ScreenState.h"
 #include "manager/ZR_RunState.h"
 #include "manager/ZR_AdapterState.h"
+#include "manager/ZR_RendererChoice.h"
 #include "manager/ZR_VolumeState.h"
 #include "edit3d/ZR_Roi.h"
 #include "edit3d/ZR_VoiOutline.h"
@@ -145,7 +147,9 @@ class ZR_VisManager : public ZR_Engine,
   // screen, mode, shading) draws the result once, when it asks for it after releasing.
   void HoldDrawing(bool held) override { m_oRun.bDrawingHeld = held; }
   // 3D frames the texture renderer has drawn so far (each is a full pass over the slices).
-  int64_t FramesDrawn() const override { return m_oTexture3dRenderer.FramesDrawn(); }
+  int64_t FramesDrawn() const override {  // The caster's frames count too
+    return m_oTexture3dRenderer.FramesDrawn() + m_oRendererChoice.Caster().FramesDrawn();
+  }
 
   // --- Full quality in parts (ZR_VisManager_Refine.cpp) ------------------------------------
   // With stepwise refinement on, a full-quality frame of panel 0 is not drawn at once (seconds
@@ -521,6 +525,12 @@ class ZR_VisManager : public ZR_Engine,
   ZR_Texture3dRenderer& TextureRenderer() { return m_oTexture3dRenderer; }
   ZR_SoftwareRenderer& SoftwareRenderer() { return m_oSoftwareRenderer; }
   ZR_VolumeRenderer* CurrentRenderer() const { return m_pRenderer; }
+  ZR_RendererChoice& RendererChoice() { return m_oRendererChoice; }
+  void ChooseRenderer(int32_t choice) override { m_oRendererChoice.SetChoice(choice); }
+  bool UsesCpuRayCaster() const override { return m_oRendererChoice.UsesCaster(); }
+  void InvalidateView() override {
+    if (m_pRenderer) m_pRenderer->Invalidate();
+  }
   OpenGlText& Text() { return m_oText; }
   // The texts over a panel as DrawStudyDetails draws them, laid out for its size: the study
   // details when they are shown; on an MPR view also the patient letters at its edges and its
@@ -536,16 +546,6 @@ class ZR_VisManager : public ZR_Engine,
   const ZR_PointerState& PointerState() const { return m_oPointer; }
   const ZR_RunState& RunState() const { return m_oRun; }
   const ZR_AdapterState& AdapterState() const { return m_oAdapter; }
-  // For tests that put the manager into a situation its operations would take many steps to
-  // reach (a screen without a volume, a tool with no button yet); the program never writes
-  // through these.
-  ZR_LoadState& LoadStateForSetUp() { return m_oLoad; }
-  ZR_VolumeState& VolumeStateForSetUp() { return m_oVolume; }
-  ZR_ScreenState& ScreenStateForSetUp() { return m_oScreen; }
-  ZR_MprLayout& MprLayoutForSetUp() { return m_oMpr; }
-  ZR_PointerState& PointerStateForSetUp() { return m_oPointer; }
-  ZR_RunState& RunStateForSetUp() { return m_oRun; }
-  ZR_AdapterState& AdapterStateForSetUp() { return m_oAdapter; }
 
   static constexpr uint64_t kLowMemoryMiB = 256;
   // The slice limit of the texture renderer (the size of the volume's slice table).
@@ -576,9 +576,29 @@ class ZR_VisManager : public ZR_Engine,
   ZR_MprPane MprPane(int32_t panel) const;
   // The cursor of a panel while the pointer moves over it with no left button held.
   void SetPointerCursor(int32_t panel, int32_t x, int32_t y);
+  // Pointer dispatch: the route of a press or a drag, and the operations the routes name,
+  // each true when the step was taken.
+  using PointerHandler = bool (ZR_VisManager::*)(const ZR_PointerStep& step);
+  struct PointerRoute {
+    ZR_Screen screen;
+    ZR_PanelRole role;
+    ZR_PointerEvent event;
+    PointerHandler handler;
+  };
+  static const PointerRoute* FindRoute(ZR_Screen screen, int32_t panel, ZR_PointerEvent event);
+  bool PressCutPlaneTool(const ZR_PointerStep& step);
+  bool PressCurvePicture(const ZR_PointerStep& step);
+  bool PressMprView(const ZR_PointerStep& step);
+  bool PressOrthoPane(const ZR_PointerStep& step);
+  bool Press3DView(const ZR_PointerStep& step);
+  bool DragMprView(const ZR_PointerStep& step);
+  bool DragCurvePicture(const ZR_PointerStep& step);
+  // A drag in an orthogonal pane: the grabbed VOI face or the VOI tools, a slice line, or the
+  // grey or opacity window.
+  bool DragOrthoPane(const ZR_PointerStep& step);
   // A move with a button held in panel 0 or 8; false when the step was dropped (a small step
   // while movie capture is on).
-  bool Drag3DPanel(int32_t panel, int32_t lastX, int32_t lastY, int32_t x, int32_t y);
+  bool Drag3DPanel(const ZR_PointerStep& step);
   // Another MPR view (4..7) becomes the active one unless the lock holds the current one;
   // true when it changed.
   bool ActivateMprView(int32_t panel);
@@ -805,6 +825,7 @@ class ZR_VisManager : public ZR_Engine,
   ZR_Texture3dRenderer m_oTexture3dRenderer;
   ZR_SoftwareRenderer m_oSoftwareRenderer;
   ZR_VolumeRenderer* m_pRenderer;
+  ZR_RendererChoice m_oRendererChoice;  // The 3D views' slicer or CPU ray caster
   bool m_bContextCreated = false;  // the shared rendering context exists
   ZR_GlFunctions* m_pAttachedGl = nullptr;  // the entry points given to the shared state
   std::unique_ptr<PBuffer> m_pPBuffer;

@@ -26,6 +26,32 @@ int32_t VoiEdgeCursor(int32_t panel, int32_t face) {
 }
 }  // namespace
 
+const ZR_VisManager::PointerRoute* ZR_VisManager::FindRoute(ZR_Screen screen, int32_t panel, ZR_PointerEvent event) {
+  using R = ZR_PanelRole;
+  using E = ZR_PointerEvent;
+  using S = ZR_Screen;
+  // Every pointer press and drag of the drawing panels goes where this table says; a
+  // combination it does not name does nothing.
+  static const PointerRoute kRoutes[] = {
+      {S::Mpr, R::MprView3D, E::LeftPress, &ZR_VisManager::PressCutPlaneTool},
+      {S::Mpr, R::CurvedMpr, E::LeftPress, &ZR_VisManager::PressCurvePicture},
+      {S::Mpr, R::Mpr, E::LeftPress, &ZR_VisManager::PressMprView},
+      {S::View3d, R::Ortho, E::LeftPress, &ZR_VisManager::PressOrthoPane},
+      {S::View3d, R::View3D, E::LeftPress, &ZR_VisManager::Press3DView},
+      {S::Mpr, R::Mpr, E::Drag, &ZR_VisManager::DragMprView},
+      {S::Mpr, R::CurvedMpr, E::Drag, &ZR_VisManager::DragCurvePicture},
+      {S::Mpr, R::View3D, E::Drag, &ZR_VisManager::Drag3DPanel},
+      {S::Mpr, R::MprView3D, E::Drag, &ZR_VisManager::Drag3DPanel},
+      {S::View3d, R::Ortho, E::Drag, &ZR_VisManager::DragOrthoPane},
+      {S::View3d, R::View3D, E::Drag, &ZR_VisManager::Drag3DPanel},
+      {S::View3d, R::MprView3D, E::Drag, &ZR_VisManager::Drag3DPanel},
+  };
+  const ZR_PanelRole role = RoleOfPanel(panel);
+  for (const PointerRoute& route : kRoutes)
+    if (route.screen == screen && route.role == role && route.event == event) return &route;
+  return nullptr;
+}
+
 void ZR_VisManager::LeftDown(int32_t panel, int32_t x, int32_t y) {
   if (!PointerAllowed() || IsBusy()) return;
   m_oPointer.bMoved = false;
@@ -34,29 +60,43 @@ void ZR_VisManager::LeftDown(int32_t panel, int32_t x, int32_t y) {
     return;
   }
   m_oPointer.bLeftDown = true;
-  int32_t line = 0;
-  if (m_oScreen.IsMpr()) {
-    if (IsMeasurementTool(m_oMpr.nTool)) StartMeasurement(panel, x, y);
-    if (panel == ZR_Panel::MprView3D) {
-      m_oScreen.nTool3d = ZR_Tool3d::CutPlane;
-    } else if (panel == ZR_Panel::CurvedMpr) {
-      CurvePress(panel, x, y, false);
-    } else if (ZR_Panel::IsMpr(panel)) {
-      PressInMprView(panel);
-      if (m_oMpr.aViews[panel].bCurveMode) CurvePress(panel, x, y, false);
-    }
-  } else if (ZR_Panel::IsOrtho(panel)) {
-    const int32_t face = PickVoiFace(panel, x, y);
-    m_oPointer.bVoiEdgeHit = face != 0;
-    if (face != 0)
-      m_oPointer.nVoiEdge = face;
-    else
-      line = ZR_OrthoSliceLines::Test(panel, x, y, m_oMpr.aSliceLines, m_oPointer.nPickTolerance);
-  } else if (panel == ZR_Panel::View3D) {
-    Drag3D(panel, x, y, x, y, kLeftPress, true, m_oPointer.bMiddleDown, m_oPointer.bRightDown, m_oScreen.nTool3d);
-  }
-  m_oPointer.nLineDrag = line;
+  m_oPointer.nLineDrag = 0;
+  if (m_oScreen.IsMpr() && IsMeasurementTool(m_oMpr.nTool)) StartMeasurement(panel, x, y);
+  if (const PointerRoute* route = FindRoute(m_oScreen.nScreen, panel, ZR_PointerEvent::LeftPress))
+    (void)(this->*route->handler)({panel, x, y, x, y});
   m_oPointer.MoveTo(x, y);
+}
+
+bool ZR_VisManager::PressCutPlaneTool(const ZR_PointerStep&) {
+  m_oScreen.nTool3d = ZR_Tool3d::CutPlane;
+  return true;
+}
+
+bool ZR_VisManager::PressCurvePicture(const ZR_PointerStep& step) {
+  CurvePress(step.panel, step.x, step.y, false);
+  return true;
+}
+
+bool ZR_VisManager::PressMprView(const ZR_PointerStep& step) {
+  PressInMprView(step.panel);
+  if (m_oMpr.aViews[step.panel].bCurveMode) CurvePress(step.panel, step.x, step.y, false);
+  return true;
+}
+
+bool ZR_VisManager::PressOrthoPane(const ZR_PointerStep& step) {
+  const int32_t face = PickVoiFace(step.panel, step.x, step.y);
+  m_oPointer.bVoiEdgeHit = face != 0;
+  if (face != 0)
+    m_oPointer.nVoiEdge = face;
+  else
+    m_oPointer.nLineDrag = ZR_OrthoSliceLines::Test(step.panel, step.x, step.y, m_oMpr.aSliceLines, m_oPointer.nPickTolerance);
+  return true;
+}
+
+bool ZR_VisManager::Press3DView(const ZR_PointerStep& step) {
+  Drag3D(step.panel, step.x, step.y, step.x, step.y, kLeftPress, true, m_oPointer.bMiddleDown, m_oPointer.bRightDown,
+         m_oScreen.nTool3d);
+  return true;
 }
 
 void ZR_VisManager::PressInMprView(int32_t panel) {
@@ -169,40 +209,47 @@ void ZR_VisManager::PointerMove(int32_t panel, int32_t x, int32_t y) {
     return;
   }
 
-  const int32_t lastX = m_oPointer.nLastX, lastY = m_oPointer.nLastY;
-  const int32_t dx = x - lastX, dy = y - lastY;
+  const ZR_PointerStep step{panel, x, y, m_oPointer.nLastX, m_oPointer.nLastY};
   // A window drag covers the study's range across the view it happens in.
   if (m_pPresetEditor) m_pPresetEditor->SetDragArea(PanelWidth(panel), PanelHeight(panel));
-  if (ZR_Panel::IsOrtho(panel) || ZR_Panel::IsMpr(panel) || panel == ZR_Panel::CurvedMpr) {
-    if (mpr) {
-      if (ZR_Panel::IsMpr(panel))
-        DragInMprView(panel, x, y, dx, dy);
-      else if (panel == ZR_Panel::CurvedMpr)
-        CurveDrag(panel, x, y);
-    } else if (m_oScreen.nTool3d != ZR_Tool3d::Seed && ZR_Panel::IsOrtho(panel)) {
-      const bool voi = m_oShared.VoiEnabled();
-      if (voi && ((m_oPointer.nVoiEdge != 0 && m_oPointer.bVoiEdgeHit) ||
-                  m_oScreen.nTool3d == ZR_Tool3d::VoiPosition || m_oScreen.nTool3d == ZR_Tool3d::VoiSize)) {
-        DragVoiInPane(panel, dx, dy);
-      } else if (m_oPointer.nLineDrag != 0) {
-        DragSliceLine(panel, dx, dy);
-      } else if (m_oScreen.nTool3d == ZR_Tool3d::OpacityWindowLevel) {
-        if (m_pPresetEditor) m_pPresetEditor->DragOpacityWindow(dx, dy);
-        RedrawAfterTableChange(false);
-      } else {
-        DragTable(dx, dy, m_oScreen.IsColour());
-        for (int32_t index = ZR_Panel::Mpr0; index <= ZR_Panel::Mpr3; ++index) m_oMpr.aViews[index].bChanged = true;
-        RedrawAfterTableChange(false);
-      }
-    }
-  } else if (panel == ZR_Panel::View3D || panel == ZR_Panel::MprView3D) {
-    if (!Drag3DPanel(panel, lastX, lastY, x, y)) return;
-  }
+  if (const PointerRoute* route = FindRoute(m_oScreen.nScreen, panel, ZR_PointerEvent::Drag))
+    if (!(this->*route->handler)(step)) return;
   m_oPointer.MoveTo(x, y);
 }
 
-bool ZR_VisManager::Drag3DPanel(int32_t panel, int32_t lastX, int32_t lastY, int32_t x, int32_t y) {
-  const int32_t dx = x - lastX, dy = y - lastY;
+bool ZR_VisManager::DragMprView(const ZR_PointerStep& step) {
+  DragInMprView(step.panel, step.x, step.y, step.Dx(), step.Dy());
+  return true;
+}
+
+bool ZR_VisManager::DragCurvePicture(const ZR_PointerStep& step) {
+  CurveDrag(step.panel, step.x, step.y);
+  return true;
+}
+
+bool ZR_VisManager::DragOrthoPane(const ZR_PointerStep& step) {
+  const int32_t panel = step.panel, dx = step.Dx(), dy = step.Dy();
+  if (m_oScreen.nTool3d == ZR_Tool3d::Seed) return true;
+  const bool voi = m_oShared.VoiEnabled();
+  if (voi && ((m_oPointer.nVoiEdge != 0 && m_oPointer.bVoiEdgeHit) || m_oScreen.nTool3d == ZR_Tool3d::VoiPosition ||
+              m_oScreen.nTool3d == ZR_Tool3d::VoiSize)) {
+    DragVoiInPane(panel, dx, dy);
+  } else if (m_oPointer.nLineDrag != 0) {
+    DragSliceLine(panel, dx, dy);
+  } else if (m_oScreen.nTool3d == ZR_Tool3d::OpacityWindowLevel) {
+    if (m_pPresetEditor) m_pPresetEditor->DragOpacityWindow(dx, dy);
+    RedrawAfterTableChange(false);
+  } else {
+    DragTable(dx, dy, m_oScreen.IsColour());
+    for (int32_t index = ZR_Panel::Mpr0; index <= ZR_Panel::Mpr3; ++index) m_oMpr.aViews[index].bChanged = true;
+    RedrawAfterTableChange(false);
+  }
+  return true;
+}
+
+bool ZR_VisManager::Drag3DPanel(const ZR_PointerStep& step) {
+  const int32_t panel = step.panel, lastX = step.lastX, lastY = step.lastY, x = step.x, y = step.y;
+  const int32_t dx = step.Dx(), dy = step.Dy();
   const bool small = std::abs(dx) + std::abs(dy) < kSmallMove;
   // While a movie records, every drag (the table's too) goes in the steps it records, so that
   // the replay shows what the user saw; a smaller step is dropped and the next one is measured

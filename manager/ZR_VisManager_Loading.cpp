@@ -7,6 +7,7 @@
 #include "core/ZR_ProgressBar.h"
 #include "core/ZR_SystemInfo.h"
 #include "core/ZR_VisGui.h"
+#include "manager/ZR_ScopedFlag.h"
 #include "manager/ZR_VisManager.h"
 #include "dicom/ZR_DicomReader.h"
 #include "dicom/ZR_DicomVolume.h"
@@ -41,12 +42,11 @@ int32_t ZR_VisManager::LoadStudy(const std::vector<std::string>& files, int32_t&
   }
   int32_t result;
   {
-    m_oLoad.bLoading = true;
+    const ZR_ScopedFlag loading(m_oLoad.bLoading);
     m_oLoad.aStudyFiles = files;
     m_pAppGui->EnableControl(ZR_Ctl::btn_Inbox, false);
     result = ReadStudy(files, count);
     m_pAppGui->EnableControl(ZR_Ctl::btn_Inbox, true);
-    m_oLoad.bLoading = false;
   }
   // The preview is shown modally and its "Load Volume" loads: no longer inside the read.
   result = result == VR_OK ? StartVolume(true) : result;

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "core/ZR_VisGui.h"
+#include "manager/ZR_ScopedFlag.h"
 #include "manager/ZR_VisManager.h"
 #include "settings/ZR_Vis3DSettings.h"
 
@@ -62,21 +63,20 @@ bool ZR_VisManager::ClearPanel(int32_t index) {
 }
 
 void ZR_VisManager::Draw3DPanel(int32_t index, float panX, float panY, float zoom, bool swap) {
-  if (!m_oVolume.bLoaded || m_oRun.bDrawing || m_oAdapter.bSoftwareRendering) return;
+  // In software mode the CPU ray caster draws the 3D views.
+  if (!m_oVolume.bLoaded || m_oRun.bDrawing || (m_oAdapter.bSoftwareRendering && m_pRenderer != &m_oRendererChoice.Caster()))
+    return;
   // The panel's back buffer holds the parts drawn so far: whatever draws it now starts anew.
   if (m_oScreen.oRefine.bPending && m_oScreen.oRefine.nPanel == index) {
     CancelRefinement();
     m_pRenderer->SetNeedsRender(true);
   }
-  m_oRun.bDrawing = true;
-  m_oRun.bBusy = true;
+  const ZR_ScopedFlag drawing(m_oRun.bDrawing);
+  const ZR_ScopedFlag busy(m_oRun.bBusy);
   ZR_DrawSurface* surface = MakeCaptureTargetCurrent();
   const bool offscreen = surface != nullptr;
   if (!surface) surface = MakePanelCurrent(index);
-  if (!surface) {
-    m_oRun.bDrawing = m_oRun.bBusy = false;
-    return;
-  }
+  if (!surface) return;
   if (offscreen) m_oPainter.Viewport(0, 0, m_pViewports->Width(index), m_pViewports->Height(index));
 
   // A full-quality frame in parts shows the interactive one first.
@@ -99,8 +99,6 @@ void ZR_VisManager::Draw3DPanel(int32_t index, float panX, float panY, float zoo
     SelectQuality(0, false);
     StartRefinement(index);
   }
-  m_oRun.bDrawing = false;
-  m_oRun.bBusy = false;
 }
 
 void ZR_VisManager::PrepareCut(int32_t index) {
@@ -154,7 +152,7 @@ void ZR_VisManager::DrawOrthoPanel(int32_t index, int32_t axis, bool swap) {
   if (!surface) return;
   // Slices draw from the full copy and leave the 3D view's picture as it is.
   SelectQuality(0, false);
-  m_oRun.bDrawing = true;
+  ZR_ScopedFlag drawing(m_oRun.bDrawing);
   m_oShared.SelectCopy(false);
   m_oTexture3dRenderer.UploadLut();
   bool resident = m_pRenderer->DrawOrthoSlice(axis, index, m_oMpr.oOrthoViews);
@@ -162,14 +160,11 @@ void ZR_VisManager::DrawOrthoPanel(int32_t index, int32_t axis, bool swap) {
     // Right after a load the driver may still be placing the textures: draw the slices
     // once more before warning.
     m_oVolume.bJustLoaded = false;
-    m_oRun.bDrawing = false;
+    drawing.Clear();
     RedrawViews(true);
-    m_oRun.bDrawing = true;
+    drawing.Set();
     surface = MakePanelCurrent(index);
-    if (!surface) {
-      m_oRun.bDrawing = false;
-      return;
-    }
+    if (!surface) return;
     resident = m_pRenderer->DrawOrthoSlice(axis, index, m_oMpr.oOrthoViews);
     if (!resident && !CaptureRunning())
       m_pAppGui->ShowMessage(
@@ -185,7 +180,6 @@ void ZR_VisManager::DrawOrthoPanel(int32_t index, int32_t axis, bool swap) {
     (void)surface->SwapBuffers();
   }
   SelectQuality(m_oScreen.nStillQuality, false);
-  m_oRun.bDrawing = false;
 }
 
 void ZR_VisManager::DrawMprPanel(int32_t index, bool swap) {
@@ -199,7 +193,7 @@ void ZR_VisManager::DrawMprPanel(int32_t index, bool swap) {
   if (!surface) return;
   SelectQuality(0, false);
   m_oPainter.Clear({0, 0, 0, 0});
-  m_oRun.bDrawing = true;
+  const ZR_ScopedFlag drawing(m_oRun.bDrawing);
   ZR_ObliqueView& view = m_oMpr.aViews[index].oView;
   const bool active = index == m_oMpr.nActiveView;
   if (m_oAdapter.bSoftwareRendering) {
@@ -216,7 +210,6 @@ void ZR_VisManager::DrawMprPanel(int32_t index, bool swap) {
   DrawAnnotations(index);
   DrawStudyDetails(index);
   if (swap) (void)surface->SwapBuffers();
-  m_oRun.bDrawing = false;
 }
 
 void ZR_VisManager::DrawCurvePanel(bool swap, bool preview) {
@@ -303,9 +296,11 @@ void ZR_VisManager::RedrawViews(bool also3d) {
 
 void ZR_VisManager::SelectQuality(int32_t level, bool invalidate) {
   m_oScreen.nRenderQuality = level;
-  m_pRenderer = m_oAdapter.bSoftwareRendering ? static_cast<ZR_VolumeRenderer*>(&m_oSoftwareRenderer)
-                                     : &m_oTexture3dRenderer;
   const RendererSettings settings = m_pSettingsModel ? m_pSettingsModel->Renderer() : RendererSettings{};
+  // The setting (OpenGL for a manager without settings), then the renderer.
+  m_oRendererChoice.SetChoice(m_pSettingsModel ? settings.renderer3d : ZR_RendererChoice::kOpenGl);
+  m_pRenderer = m_oRendererChoice.Select(m_oAdapter.bSoftwareRendering ? static_cast<ZR_VolumeRenderer*>(&m_oSoftwareRenderer)
+                                                                       : &m_oTexture3dRenderer);
   if (level == 0) {
     m_pRenderer->SetReducedResolution(false, 1);
     m_oTexture3dRenderer.SetSamplingRate(static_cast<float>(settings.finalQuality + 1));

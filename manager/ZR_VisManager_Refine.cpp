@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstring>
 
+#include "manager/ZR_ScopedFlag.h"
 #include "manager/ZR_VisManager.h"
 #include "settings/ZR_Vis3DSettings.h"
 
@@ -83,8 +84,8 @@ bool ZR_VisManager::RefineStep() {
     CancelRefinement();
     return false;
   }
-  m_oRun.bDrawing = true;
-  m_oRun.bBusy = true;
+  const ZR_ScopedFlag drawing(m_oRun.bDrawing);
+  const ZR_ScopedFlag busy(m_oRun.bBusy);
   const int32_t remembered = m_oScreen.nRenderQuality;
   SelectQuality(0, false);
   const int32_t count = m_oTexture3dRenderer.PartSliceCount();
@@ -119,8 +120,6 @@ bool ZR_VisManager::RefineStep() {
     }
   }
   SelectQuality(remembered, false);
-  m_oRun.bDrawing = false;
-  m_oRun.bBusy = false;
   return r.bPending;
 }
 

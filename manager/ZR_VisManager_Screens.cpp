@@ -5,6 +5,7 @@
 #include "core/ZR_VisGui.h"
 #include "core/ZR_MipThresholdDialog.h"
 #include "core/ZR_RadialsGui.h"
+#include "manager/ZR_ScopedFlag.h"
 #include "manager/ZR_VisManager.h"
 #include "presets/ZR_PresetEditor.h"
 
@@ -79,7 +80,7 @@ bool ZR_VisManager::ShowMprScreenNow() {
     TradeGreyWindows();
   }
   // No panel is drawn while the screen changes under it.
-  m_oRun.bDrawing = true;
+  ZR_ScopedFlag drawing(m_oRun.bDrawing);
   // The threshold and the radial series only act on the 3D screen's MIP.
   if (m_pMipThresholdDialog) m_pMipThresholdDialog->Close();
   if (m_pRadialsGui) m_pRadialsGui->Hide();
@@ -98,7 +99,7 @@ bool ZR_VisManager::ShowMprScreenNow() {
     // Panel 8 shows the main MPR view's plane whenever it is drawn.
     m_pAppGui->SetPanelCursor(ZR_Panel::MprView3D, ZR_Cursor::Rotate);
   }
-  m_oRun.bDrawing = false;
+  drawing.Clear();
   SetRenderModeNow(!m_oMpr.bGray && !m_oAdapter.bSoftwareRendering ? ZR_RenderMode::Colour : ZR_RenderMode::Grayscale, true);
   return true;
 }
@@ -195,9 +196,10 @@ void ZR_VisManager::RenderFullQuality() {
   const bool stepwise = m_oScreen.bStepwiseRefinement;
   m_oScreen.bStepwiseRefinement = false;
   CancelRefinement();
-  m_oRun.bBusy = true;
-  SelectQuality(0, true);
-  RedrawPanel(ZR_Panel::View3D);
-  m_oRun.bBusy = false;
+  {
+    const ZR_ScopedFlag busy(m_oRun.bBusy);
+    SelectQuality(0, true);
+    RedrawPanel(ZR_Panel::View3D);
+  }
   m_oScreen.bStepwiseRefinement = stepwise;
 }

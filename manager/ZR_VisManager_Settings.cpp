@@ -128,6 +128,10 @@ void ZR_VisManager::ApplySettingNow(int32_t id) {
     case ZR_SettingItem::Glossiness:
       m_oTexture3dRenderer.SetGloss(s.Renderer().glossiness);
       break;
+    case ZR_SettingItem::Renderer3d:  // Applied at once
+      SelectQuality(0, true);
+      RedrawPanel(m_oScreen.IsMpr() ? ZR_Panel::MprView3D : ZR_Panel::View3D);
+      break;
     case ZR_SettingItem::AviCompressor:
     case ZR_SettingItem::AviQuality:
     case ZR_SettingItem::AviFrameRate:

@@ -147,7 +147,8 @@ int32_t ZR_VisManager::LoadVolumeNow(ZR_DicomVolume* volume) {
   }
 
   if (result == VR_OK) {
-    if (!m_oAdapter.bSoftwareRendering && !m_pAppGui->IsControlEnabled(ZR_Ctl::pc_3D)) {
+    // With the CPU ray caster the 3D screen works in software mode too.
+    if ((!m_oAdapter.bSoftwareRendering || m_oRendererChoice.UsesCaster()) && !m_pAppGui->IsControlEnabled(ZR_Ctl::pc_3D)) {
       m_pAppGui->EnableControl(ZR_Ctl::pc_3D, true);
       m_pAppGui->EnableControl(ZR_Ctl::sbtn_3D, true);
     }
@@ -442,6 +443,7 @@ void ZR_VisManager::CompleteLoad(ZR_DicomVolume& volume) {
   stack.nSubsample = m_oVolume.bSubsampled ? m_oVolume.nSubsample : 1;
   stack.nPadColumn = volume.m_nPadColumn;
   stack.nPadRow = volume.m_nPadRow;
+  stack.nValueRange = volume.m_nLargest - volume.m_nSmallest;  // The caster's value scale
   for (int i = 0; i < 3; ++i) {
     stack.afOrigin[i] = volume.m_afOrigin[i];
     stack.afRow[i] = volume.m_afRowDirection[i];
@@ -456,6 +458,10 @@ void ZR_VisManager::CompleteLoad(ZR_DicomVolume& volume) {
   const int32_t software = m_oSoftwareRenderer.LoadVolume();
   if (software == VR_NO_MEMORY) throw std::bad_alloc();
   if (software != VR_OK) ZR_Log::Entry("LoadVolume(): the software renderer refused the volume; ", software);
+  // The CPU ray caster's bricks, for every load so that a change shows at once.
+  const int32_t caster = m_oRendererChoice.LoadVolume();
+  if (caster == VR_NO_MEMORY) throw std::bad_alloc();
+  if (caster != VR_OK) ZR_Log::Entry("LoadVolume(): the CPU ray caster refused the volume; ", caster);
 
   m_oShared.GetExtents(m_oVolume.aExtent);
   StartCaptureSeries(volume);

@@ -21,6 +21,9 @@ struct ZR_SliceStack {
   int32_t nSubsample = 1;
   int32_t nPadColumn = 0;  // where the original image starts inside the padded slice
   int32_t nPadRow = 0;
+  // Largest minus smallest stored value (the slices hold values from the smallest up): the
+  // table index of value v is v * 4095 / range. 0 when not known.
+  int32_t nValueRange = 0;
 
   // Geometry from the files: the position of the first study slice, the unit row and column
   // directions of the images (as read, before any snapping for display), the direction from

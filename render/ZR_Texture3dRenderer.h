@@ -78,6 +78,9 @@ class ZR_Texture3dRenderer : public ZR_VolumeRenderer {
   void SetContrast(float value) { m_fContrast = value; }
   void SetGloss(float value) { m_fGloss = value; }
   float SamplingRate() const { return m_fSamplingRate; }
+  float Brightness() const { return m_fBrightness; }
+  float Contrast() const { return m_fContrast; }
+  float Gloss() const { return m_fGloss; }
 
   // --- Geometry, for the tests and the benchmark ---------------------------------------------
   // Slices per frame: B = trunc(rate / reduction * sqrt(3) * X); the window's width over the

@@ -43,12 +43,14 @@ std::vector<int32_t> ZR_SettingsItems::Changed(const ZR_Vis3DSettings& before, c
   add(a0.frameRate != a1.frameRate, ZR_SettingItem::AviFrameRate);
   add(before.Performance().disableUndo != after.Performance().disableUndo, ZR_SettingItem::DisableUndo);
   add(before.Performance().disableSubset != after.Performance().disableSubset, ZR_SettingItem::DisableSubset);
+  add(r0.renderer3d != r1.renderer3d, ZR_SettingItem::Renderer3d);
   return items;
 }
 
 std::vector<int32_t> ZR_SettingsItems::DefaultsApplied() {
   std::vector<int32_t> items;
   for (int32_t item = ZR_SettingItem::Labels; item <= ZR_SettingItem::kLastDefault; ++item) items.push_back(item);
+  items.push_back(ZR_SettingItem::Renderer3d);
   return items;
 }
 

@@ -34,10 +34,11 @@ enum : int32_t {
   AviFrameRate = 20,
   DisableUndo = 21,
   DisableSubset = 22,
+  Renderer3d = 23,
 };
 // The last item a reset to the defaults (and a newly loaded volume) applies.
 constexpr int32_t kLastDefault = AviFrameRate;
-constexpr int32_t kLast = DisableSubset;
+constexpr int32_t kLast = Renderer3d;
 }  // namespace ZR_SettingItem
 
 class ZR_SettingsItems {
@@ -49,9 +50,9 @@ class ZR_SettingsItems {
   static constexpr int32_t kQualitySteps = 10;
 
   // The items whose values differ, in application order: 0, 1, 2, 3, 7, 5, 8, 6, 9..12,
-  // 14..22 (items 4 and 13 have no control in the dialog).
+  // 14..23 (items 4 and 13 have no control in the dialog).
   static std::vector<int32_t> Changed(const ZR_Vis3DSettings& before, const ZR_Vis3DSettings& after);
-  // What a reset to the defaults applies: items 0 to 20 (the two disable options stay).
+  // What a reset to the defaults applies: items 0 to 20 and 23 (the two disable options stay).
   static std::vector<int32_t> DefaultsApplied();
 
   // Quality in percent from the slider and back (the slider shows the nearest lower step).

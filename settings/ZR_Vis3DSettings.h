@@ -1,6 +1,7 @@
 #pragma once
 // The one settings model: every user preference that outlives a run, in six records, and
-// the settings file "lmx_settings.stg" (30 values, one a line, fixed order, no names).
+// the settings file "lmx_settings.stg" (31 values, one a line, fixed order, no names; a file of
+// an older version, without the last value, keeps its default).
 
 #include <cstdint>
 #include <string>
@@ -38,6 +39,9 @@ struct RendererSettings {
   float brightness = 2.0f;     // 1..3
   float contrast = 2.5f;       // 1..4
   float glossiness = 16.0f;    // 0..32
+  // The 3D views' renderer: 0 automatic (the CPU ray caster on a software rasteriser or
+  // without a usable adapter, OpenGL otherwise), 1 OpenGL, 2 CPU ray casting.
+  int32_t renderer3d = 0;
   bool operator==(const RendererSettings&) const = default;
 };
 
@@ -67,7 +71,7 @@ struct RegionSettings {
 class ZR_Vis3DSettings {
  public:
   static constexpr const char* kFileName = "lmx_settings.stg";
-  static constexpr int32_t kValueCount = 30;
+  static constexpr int32_t kValueCount = 31;
 
   ZR_Vis3DSettings() = default;
   // Stores the path, sets the defaults and reads the file; a file that cannot be read
@@ -83,7 +87,7 @@ class ZR_Vis3DSettings {
   // Replaces the file at the stored path; false when it cannot be written, and then the
   // previous file is still there, unchanged.
   [[nodiscard]] bool Write() const;
-  // The 30 lines that Write puts in the file.
+  // The 31 lines that Write puts in the file.
   std::string Text() const;
 
   void SetDefaults();

@@ -1,4 +1,4 @@
-// The settings file: 30 values in a fixed order, each checked against its field's range.
+// The settings file: 31 values in a fixed order, each checked against its field's range.
 
 #include <limits>
 
@@ -57,6 +57,7 @@ const Field kFields[ZR_Vis3DSettings::kValueCount] = {
     {Kind::Integer, -32768, 65535,
      [](ZR_Vis3DSettings& s) -> void* { return &s.Region().minIntensity; }},
     {Kind::Flag, 0, 1, [](ZR_Vis3DSettings& s) -> void* { return &s.Region().invertSelection; }},
+    {Kind::Integer, 0, 2, [](ZR_Vis3DSettings& s) -> void* { return &s.Renderer().renderer3d; }},
 };
 
 bool InRange(const Field& field, double value) {

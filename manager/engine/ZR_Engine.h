@@ -148,6 +148,12 @@ class ZR_Engine {
   virtual bool ShowMprScreen() = 0;
   virtual void SetRenderMode(ZR_RenderMode mode, bool mprOnly) = 0;
   virtual void SetShading(bool on, bool redraw) = 0;
+  // The 3D views' renderer: 0 automatic (the CPU ray caster on a software rasteriser or
+  // without a usable adapter), 1 OpenGL, 2 the CPU ray caster; and which one draws now.
+  virtual void ChooseRenderer(int32_t choice) = 0;
+  virtual bool UsesCpuRayCaster() const = 0;
+  // The 3D view's next frame is drawn anew, not taken from the renderer's last one.
+  virtual void InvalidateView() = 0;
   virtual bool IsShading() const = 0;
   // The numbered entry point of the window's controls (the control's id, its 4-byte argument).
   virtual void Command(int32_t id, const void* argument = nullptr) = 0;

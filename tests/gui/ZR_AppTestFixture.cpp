@@ -16,6 +16,7 @@
 #include "gui/ZR_AppPaths.h"
 #include "gui/ZR_BcAppGui.h"
 #include "manager/ZR_VisManager.h"
+#include "settings/ZR_Vis3DSettings.h"
 #include "tests/gui/ZR_GuiTestHelpers.h"
 #include "tests/support/ZR_TestData.h"
 
@@ -64,6 +65,12 @@ void ZR_AppTestFixture::Start(const std::vector<std::string>& filesAtStart) {
   const std::filesystem::path user = ZR_TestData::ScratchDir(std::string("app-") + test->test_suite_name() + "-" + test->name());
   const ZR_AppPaths paths =
       ZR_AppPaths::Redirected(ZR_SystemInfo::ApplicationDirectory(), (user / "config").string(), (user / "data").string());
+  // The OpenGL path's pictures and frames whatever the adapter (Automatic would take the CPU
+  // ray caster on llvmpipe): the caster has tests of its own.
+  std::filesystem::create_directories(user / "config");
+  ZR_Vis3DSettings pinned(paths.SettingsFile());
+  pinned.Renderer().renderer3d = 1;
+  (void)pinned.Write();
   Tfrm_Visualization::EngineFactory make = makeManager;
   if (!make) make = [](ZR_BcAppGui* gui) { return std::make_unique<ZR_VisManager>(gui); };
   window = std::make_unique<Tfrm_Visualization>(paths, make);

@@ -100,7 +100,7 @@ TEST_F(SettingsDialog, ApplyReportsExactlyTheChangedItemsAndTheManagerAppliesThe
   EXPECT_TRUE(dialog->findChild<QCheckBox*>("CB_BoundingBox")->isChecked());
 }
 
-TEST_F(SettingsDialog, DefaultsApplyItemsZeroToTwentyAndAreOfferedForSaving) {
+TEST_F(SettingsDialog, DefaultsApplyItemsZeroToTwentyAndTheRendererAndAreOfferedForSaving) {
   model->Renderer().finalQuality = 4;
   model->Avi().frameRate = 20;
   model->Performance().disableSubset = true;
@@ -113,6 +113,7 @@ TEST_F(SettingsDialog, DefaultsApplyItemsZeroToTwentyAndAreOfferedForSaving) {
   });
   std::vector<int32_t> all;
   for (int32_t i = 0; i <= 20; ++i) all.push_back(i);
+  all.push_back(23);  // the 3D renderer, back to automatic
   EXPECT_EQ(applied, all);
   // The defaults are a change: the closing question offers them for saving.
   EXPECT_TRUE(service->IsChanged());

@@ -22,6 +22,8 @@ void ZR_LoadingFixture::SetUp() {
   manager->OpenLog(logDir);
   manager->SetProgressBar(&progress);
   manager->SetVolumePreviewGui(&previewGui);
+  // The OpenGL path's pictures and frames; the CPU ray caster has tests of its own.
+  settings.Renderer().renderer3d = 1;
   manager->SetSettingsModel(&settings);
   manager->SetRenderPlatform(&panels->platform);
   ASSERT_EQ(manager->CreatePresetEditor(&presetGui), VR_OK);
@@ -38,6 +40,8 @@ void ZR_LoadingFixture::RestartInSoftware() {
   manager = std::make_unique<ZR_LoadingManager>(&gui, shared, text);
   manager->SetProgressBar(&progress);
   manager->SetVolumePreviewGui(&previewGui);
+  // The OpenGL path's pictures and frames; the CPU ray caster has tests of its own.
+  settings.Renderer().renderer3d = 1;
   manager->SetSettingsModel(&settings);
   manager->SetRenderPlatform(softwarePlatform.get());
   ASSERT_EQ(manager->CreatePresetEditor(&presetGui), VR_OK);

@@ -1,18 +1,28 @@
 #include "tests/manager/ZR_MprTestManager.h"
 
+#include <filesystem>
+
+#include "tests/dicom/ZR_DicomSeries.h"
+#include "tests/support/ZR_TestData.h"
 #include "tests/support/ZR_TestVolume.h"
 
 void ZR_MprFixture::Start(const int32_t dims[3], const float scale[3], std::vector<uint16_t> stored) {
   gl = ZR_GlTestContext::Get();
   ASSERT_NE(gl, nullptr) << ZR_GlTestContext::Error();
   panels = std::make_unique<ZR_TestPanels>(*gl, kPanel);
-  manager = std::make_unique<ZR_MprTestManager>(&gui, shared, text);
+  manager = std::make_unique<ZR_TestManager>(&gui, shared, text);
   manager->SetRenderPlatform(&panels->platform);
   settings.Display().showStudyDetails = false;  // no text over the pictures
+  settings.Display().labelMode = 2;              // nor letters
+  // The OpenGL path's pictures and frames; the CPU ray caster has tests of its own.
+  settings.Renderer().renderer3d = 1;
   manager->SetSettingsModel(&settings);
   ASSERT_EQ(manager->OnCreate(&panels->table), VR_OK);
-  ASSERT_EQ(manager->ShowVolume(dims, scale, std::move(stored)), "");
-  manager->VolumeStateForSetUp().nLabels = 2;  // nor letters
+  // The study's first file, whose identity captures copy.
+  const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  const std::string name = std::string(info->test_suite_name()) + "_" + info->name();
+  const std::vector<std::string> files = ZR_DicomSeries::Write("mpr_study_" + name, 1, ZR_DicomSeries::Flat(0));
+  ASSERT_EQ(manager->ShowVolume(dims, scale, std::move(stored), ZR_SliceStack{}, files.at(0)), "");
   ZR_Lut& lut = shared.GetLut();
   lut.SetValueMapping(1, 0);
   lut.SetRawRange(0, 4095);
@@ -20,7 +30,16 @@ void ZR_MprFixture::Start(const int32_t dims[3], const float scale[3], std::vect
   lut.BuildOpacityRamp(2, -100);  // everything opaque
   shared.SelectLutTable(false);
   manager->RedrawViews(true);
+  manager->SetCaptureDir(ZR_TestData::ScratchDir("mpr_captures_" + name).string());
   gui.Clear();
+}
+
+int32_t ZR_MprFixture::Captures() const {
+  std::error_code error;
+  int32_t count = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(manager->CaptureDir(), error))
+    count += entry.is_regular_file() ? 1 : 0;
+  return count;
 }
 
 void ZR_MprFixture::StartPhantom() {

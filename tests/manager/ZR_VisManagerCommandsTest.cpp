@@ -25,6 +25,8 @@ class Commands : public ZR_MprFixture {
     StartPhantom();
     recording.model = &settings;
     manager->SetSettings(&recording);
+    // The OpenGL path's pictures and frames; the CPU ray caster has tests of its own.
+    settings.Renderer().renderer3d = 1;
     manager->SetSettingsModel(&settings);
   }
   void Int(int32_t id, int32_t value) { manager->Command(id, &value); }

@@ -21,9 +21,12 @@
 namespace {
 using Box = ZR_RayProjection::Box;
 
-// 48 x 40 x 32 voxels, slices 1.25 apart: extents 48, 40, 40, all of it bright.
+// 48 x 40 x 32 voxels, slices 1.25 apart: extents 48, 40, 40, all of it bright. The reader
+// pads the images into 64 x 64 slices, centred, with zeros: image voxel (x, y) is voxel
+// (x + 8, y + 12) of the volume, whose centre stays that of the bright box.
 constexpr int32_t kDims[3] = {48, 40, 32};
 constexpr float kScale[3] = {1, 1, 1.25f};
+constexpr float kPadX = 8, kPadY = 12;
 
 class CutVoiImages : public ZR_MprFixture {
  protected:
@@ -100,7 +103,7 @@ constexpr double kFar = 1e9;
 TEST_F(CutVoiImages, TheVoiShowsOnlyWhatLiesInsideTheBox) {
   manager->Command(ZR_Ctl::Sbtn_Voi, std::array<uint8_t, 1>{1}.data());
   // Centre (20, 24, 12), size (16, 12, 8) voxels: x 12..28, y 18..30, z 8..16 slices.
-  ASSERT_TRUE(manager->SetVoi({16, 12, 8}, {20, 24, 12}));
+  ASSERT_TRUE(manager->SetVoi({16, 12, 8}, {20 + kPadX, 24 + kPadY, 12}));
   const double low[3] = {12 - 24.0, 18 - 20.0, 8 * 1.25 - 20}, high[3] = {28 - 24.0, 30 - 20.0, 16 * 1.25 - 20};
   Expect({Kept(low, high)}, "VOI");
 }
@@ -121,7 +124,7 @@ TEST_F(CutVoiImages, WithBothOnTheSlabCutTakesTheVoisZFaces) {
   shared.SetSlabThickness(10);
   shared.Cut().dPosition = 4;
   manager->Command(ZR_Ctl::Sbtn_Voi, std::array<uint8_t, 1>{1}.data());
-  ASSERT_TRUE(manager->SetVoi({32, 30, 8}, {24, 20, 16}));
+  ASSERT_TRUE(manager->SetVoi({32, 30, 8}, {24 + kPadX, 20 + kPadY, 16}));
   // x and y from the box (x 8..40, y 5..35), z from the volume; the slab y in -4..6.
   const double low[3] = {8 - 24.0, std::max(5 - 20.0, -4.0), -kFar};
   const double high[3] = {40 - 24.0, std::min(35 - 20.0, 6.0), kFar};
@@ -222,11 +225,13 @@ TEST_F(CutVoiImages, TheVoiBoxFollowsThePointerInTheViewsScaleAndDirection) {
       float rotation[16];
       views[v].ToFloats(rotation);
       shared.SetRotation(rotation);
-      shared.ResetWindow(*manager->CurrentRenderer());
-      // Zoomed in: the window's half side from 41 to 30 units.
-      if (zoomed) shared.SetWindow(-30, 30, -30, 30);
+      // The window of the bright box alone (the padded volume's own is wider, and a drag
+      // would push the box against the volume's end); zoomed in: its half side from 41 to 30
+      // units.
+      const float half = zoomed ? 30 : 41;
+      shared.SetWindow(-half, half, -half, half);
       for (const Drag& d : drags) {
-        ASSERT_TRUE(manager->SetVoi({14, 12, 10}, {24, 20, 16}));
+        ASSERT_TRUE(manager->SetVoi({14, 12, 10}, {24 + kPadX, 20 + kPadY, 16}));
         const Point before = centre();
         const int32_t x = kPanel / 2, y = kPanel / 2;
         manager->PointerMove(ZR_Panel::View3D, x, y);

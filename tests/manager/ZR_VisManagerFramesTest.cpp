@@ -80,7 +80,11 @@ TEST_F(Frames, RepaintsAfterASwitchShowThePicturesAgainWithoutANewFrame) {
   uint8_t flags[ZR_Panel::kPanelCount] = {};
   manager->SetRepaintFlags(flags);
   ASSERT_TRUE(manager->Show3DScreen());
+  // Unshaded (a load switches shading on where the adapter has it): a shaded view is not
+  // invalidated by a repaint.
+  manager->SetShading(false, false);
   manager->SetRepaintQuality(0);  // as the window's "3D" button sets it
+  manager->RepaintFlagged();      // what the switch itself flagged
   Reset();
   for (int32_t panel = ZR_Panel::View3D; panel <= ZR_Panel::Ortho2; ++panel) flags[panel] = 1;
   manager->RepaintFlagged();

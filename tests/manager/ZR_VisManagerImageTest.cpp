@@ -11,6 +11,9 @@
 #include <cmath>
 #include <filesystem>
 
+#include "settings/ZR_SettingsItems.h"
+#include "settings/ZR_Vis3DSettings.h"
+#include "tests/dicom/ZR_DicomSeries.h"
 #include "tests/support/ZR_GlTestContext.h"
 #include "tests/support/ZR_ImageCompare.h"
 #include "tests/support/ZR_RecordingGl.h"
@@ -51,19 +54,30 @@ class PanelImages : public ::testing::Test {
     panels = std::make_unique<ZR_TestPanels>(*gl, kPanel);
     manager = std::make_unique<ZR_TestManager>(&gui, shared, text);
     manager->SetRenderPlatform(platform ? platform : &panels->platform);
+    manager->SetSettingsModel(&settings);
     ASSERT_EQ(manager->OnCreate(&panels->table), VR_OK);
     const int32_t dims[3] = {64, 64, 40};
     const float scale[3] = {1, 1, 1.25f};
-    ASSERT_EQ(manager->ShowVolume(dims, scale, MarkedPhantom(dims), geometry), "");
+    ASSERT_EQ(manager->ShowVolume(dims, scale, MarkedPhantom(dims), geometry, StudyFile()), "");
     ZR_Lut& lut = shared.GetLut();
     lut.SetValueMapping(1, -1024);
     lut.SetRawRange(0, 4095);
     lut.BuildGreyRamp(1800, 500);
     shared.SelectLutTable(false);
-    manager->VolumeStateForSetUp().aStudyLines = {{0.03f, 0.85f, "%n%s%s"},
-                              {0.7f, 0.95f, std::string(1000, 'D')},
-                              {0.03f, 0.2f, "M\xC3\xBCller"}};
-    manager->VolumeStateForSetUp().sVoxelSize = "0.70 x 0.70 x 1.25 mm";
+  }
+  // The study's first file, whose details the views show: a name that is a format string, a
+  // description far too long for a view, and an institution outside ASCII (UTF-8).
+  static std::string StudyFile() {
+    const std::vector<std::string> files =
+        ZR_DicomSeries::Write("panel_images_study", 1, ZR_DicomSeries::Flat(0), [](int32_t, ZR_DcmImage& image) {
+          image.Attributes().Add(0x0008, 0x0005, "ISO_IR 192");
+          image.SetName("%n%s%s");
+          image.Attributes().Add(0x0010, 0x0040, "O");
+          image.SetStudyDescription(std::string(1000, 'D'));
+          image.Attributes().Add(0x0008, 0x0020, "20100628");
+          image.Attributes().Add(0x0008, 0x0080, "M\xC3\xBCller");
+        });
+    return files.at(0);
   }
   ZR_TestImage Read(int32_t index) {
     int32_t w = 0, h = 0;
@@ -80,7 +94,7 @@ class PanelImages : public ::testing::Test {
     // Views of the smallest size the texts are laid out for.
     for (int32_t index = ZR_Panel::Mpr0; index <= ZR_Panel::Mpr3; ++index)
       ASSERT_TRUE(panels->Resize(index, kMprSide, kMprSide));
-    manager->ScreenStateForSetUp().nScreen = ZR_Screen::Mpr;
+    ASSERT_TRUE(manager->ShowMprScreen());
     manager->RedrawViews(false);
     for (int32_t index = ZR_Panel::Mpr0; index <= ZR_Panel::Mpr3; ++index) {
       const ZR_TestImage image = Read(index);
@@ -104,6 +118,7 @@ class PanelImages : public ::testing::Test {
   ZR_GlTestContext* gl = nullptr;
   std::unique_ptr<ZR_TestPanels> panels;
   ZR_RecordingVisGui gui;
+  ZR_Vis3DSettings settings;
   RenderShared shared;
   OpenGlText text;
   ZR_ViewportTable unnamed;  // the platform double needs no panel names here
@@ -117,11 +132,13 @@ TEST_F(PanelImages, OrthogonalSlicesWithTheirLabels) {
   // Panels of the smallest size the texts are laid out for.
   constexpr int32_t kOrtho = 256;
   for (int32_t axis = 0; axis < 3; ++axis) ASSERT_TRUE(panels->Resize(ZR_Panel::Ortho0 + axis, kOrtho, kOrtho));
-  manager->ScreenStateForSetUp().nScreen = ZR_Screen::View3d;
+  manager->Show3DScreen();
+  manager->SetRenderMode(ZR_RenderMode::Grayscale, false);  // the slices through the grey ramp
   const char* names[3] = {"ortho-sagittal", "ortho-coronal", "ortho-axial"};
   std::vector<ZR_TestImage> labelled, plain;
   for (int32_t labels : {0, 2}) {
-    manager->VolumeStateForSetUp().nLabels = labels;
+    settings.Display().labelMode = labels;
+    manager->ApplySetting(ZR_SettingItem::Labels);
     manager->RedrawViews(true);
     for (int32_t axis = 0; axis < 3; ++axis) (labels == 0 ? labelled : plain).push_back(Read(ZR_Panel::Ortho0 + axis));
   }
@@ -173,7 +190,7 @@ TEST_F(PanelImages, MprViewsNameThePatientSidesTheyShowAndTheirPosition) {
   constexpr int32_t kSide = 256;
   for (int32_t index = ZR_Panel::Mpr0; index <= ZR_Panel::Mpr3; ++index)
     ASSERT_TRUE(panels->Resize(index, kSide, kSide));
-  manager->ScreenStateForSetUp().nScreen = ZR_Screen::Mpr;
+  ASSERT_TRUE(manager->ShowMprScreen());
   manager->ResetMpr();
   manager->RedrawViews(false);
   const std::string positive = "LPS", negative = "RAI";
@@ -225,8 +242,8 @@ TEST_F(PanelImages, MprViewsNameThePatientSidesTheyShowAndTheirPosition) {
   }
   // The transverse view moved 10 units (mm here: the pixel spacing is 1) up its normal: the
   // volume's centre, voxel 19.5 of 40 slices 1.25 mm apart from z = 100, plus 10.
-  MprViewInfo& transverse = manager->MprLayoutForSetUp().aViews[ZR_Panel::Mpr2];
-  transverse.oView.oPlane.afPosition[2] = 10;
+  manager->MoveMprView(ZR_Panel::Mpr2, 10);
+  ASSERT_FLOAT_EQ(manager->MprView(ZR_Panel::Mpr2).Position()[2], 10);
   auto texts = [&](int32_t index) {
     std::vector<std::string> all;
     for (const ZR_PlacedText& t : manager->OverlayTexts(index)) all.push_back(t.sText);
@@ -235,7 +252,8 @@ TEST_F(PanelImages, MprViewsNameThePatientSidesTheyShowAndTheirPosition) {
   const std::vector<std::string> shown = texts(ZR_Panel::Mpr2);
   EXPECT_NE(std::find(shown.begin(), shown.end(), "S 134.4 mm"), shown.end());  // 100 + 19.5 x 1.25 + 10
   // "Labels: None" takes the letters and the position away.
-  manager->VolumeStateForSetUp().nLabels = 2;
+  settings.Display().labelMode = 2;
+  manager->ApplySetting(ZR_SettingItem::Labels);
   for (const std::string& t : texts(ZR_Panel::Mpr2)) EXPECT_NE(t, "R");
 }
 

@@ -14,6 +14,8 @@
 #include "render/ZR_Matrix4.h"
 #include "tests/manager/ZR_MprTestManager.h"
 #include "tests/support/ZR_MprTestMatrices.h"
+#include "tests/support/ZR_RecordingProgressBar.h"
+#include "tests/support/ZR_RecordingSeries.h"
 
 namespace {
 
@@ -22,6 +24,18 @@ class Keys : public ZR_MprFixture {
   void SetUp() override { StartPhantom(); }
   void Key(int32_t key, bool ctrl = false) { manager->KeyDown(key, ctrl, false, false); }
   static bool Same(const float* a, const float* b) { return std::equal(a, a + 16, b); }
+  void Click(int32_t panel, int32_t x, int32_t y) {
+    manager->PointerMove(panel, x, y);
+    manager->LeftDown(panel, x, y);
+    manager->LeftUp(panel);
+  }
+  // A region outline begun in the 3D view with the region tool.
+  void MarkRoi() {
+    manager->Select3dTool(ZR_Tool3d::Roi);
+    Click(ZR_Panel::View3D, 20, 20);
+    Click(ZR_Panel::View3D, 40, 24);
+    ASSERT_TRUE(manager->RoiShown());
+  }
   const MprViewInfo& Active() { return manager->MprView(manager->ActiveMprView()); }
 };
 
@@ -30,14 +44,18 @@ TEST_F(Keys, LettersGiveTheActiveViewItsStandardOrientationFromTheCentre) {
   manager->PointerMove(ZR_Panel::Mpr1, 10, 10);
   ASSERT_EQ(manager->ActiveMprView(), ZR_Panel::Mpr1);
   manager->MouseWheel(120, true, false);
-  MprViewInfo& view = manager->MprLayoutForSetUp().aViews[5];
-  view.aMeasurement[0] = 1;
-  view.nSliceCount = 23;
-  view.oCurve.Start(1, 64);
-  ASSERT_TRUE(view.oCurve.AddPoint(10, 12));
-  ASSERT_TRUE(view.oCurve.AddPoint(40, 30));
-  view.bHasCurve = true;
-  view.bNewCurve = false;
+  // The view gets a pixel value, a series of 23 slices and a curve of two points.
+  manager->SetMprTool(ZR_MprTool::PixelValue);
+  Click(ZR_Panel::Mpr1, 20, 20);
+  ASSERT_EQ(manager->Annotations(ZR_Panel::Mpr1).Count(ZR_Annotations::List::PixelValues), 1);
+  manager->SetMprTool(ZR_MprTool::Restore);
+  const int32_t slices = 23;
+  manager->Command(ZR_Ctl::Ed_Slices, &slices);
+  manager->SetCurvedMpr(true);
+  Click(ZR_Panel::Mpr1, 10, 12);
+  Click(ZR_Panel::Mpr1, 50, 20);
+  ASSERT_EQ(Active().oCurve.PointCount(), 2);
+  ASSERT_TRUE(Active().bHasCurve);
   const char* letters = "LRAPIS";
   for (int32_t code = 0; code < 6; ++code) {
     Key(letters[code]);
@@ -45,7 +63,7 @@ TEST_F(Keys, LettersGiveTheActiveViewItsStandardOrientationFromTheCentre) {
     (void)ZR_StandardOrientations::PlaneOrientation(code, expected);
     EXPECT_TRUE(Same(Active().Orientation(), expected)) << letters[code];
     EXPECT_EQ(Active().Position()[1], 0) << letters[code];
-    EXPECT_EQ(Active().aMeasurement[0], 0);
+    EXPECT_EQ(manager->Annotations(ZR_Panel::Mpr1).Count(ZR_Annotations::List::PixelValues), 0);
     EXPECT_TRUE(Active().bChanged);
     EXPECT_EQ(Active().nSliceCount, 23) << letters[code];
     EXPECT_EQ(Active().oCurve.PointCount(), 2) << letters[code];
@@ -59,17 +77,18 @@ TEST_F(Keys, LettersGiveTheActiveViewItsStandardOrientationFromTheCentre) {
 }
 
 TEST_F(Keys, InTheThreeDScreenLettersTurnTheVolume) {
-  manager->ScreenStateForSetUp().nScreen = ZR_Screen::View3d;
+  manager->Show3DScreen();
   const char* letters = "LRAPIS";
   for (int32_t code = 0; code < 6; ++code) {
+    MarkRoi();
     Key(letters[code]);
+    EXPECT_FALSE(manager->RoiShown()) << letters[code];  // a marked region goes with each
     float expected[16];
     (void)ZR_StandardOrientations::ViewRotation(code, expected);
     for (int i = 0; i < 16; ++i) EXPECT_NEAR(shared.Rotation()[i], expected[i], 1e-6) << letters[code] << " " << i;
   }
-  // S is the identity; a marked region of interest is cleared with each.
+  // S is the identity.
   for (int i = 0; i < 16; ++i) EXPECT_EQ(shared.Rotation()[i], i % 5 == 0 ? 1 : 0);
-  EXPECT_EQ(std::count(manager->later.begin(), manager->later.end(), "ClearRoi"), 6);
 }
 
 TEST_F(Keys, CtrlShortcutsActOnlyInTheirScreen) {
@@ -77,14 +96,13 @@ TEST_F(Keys, CtrlShortcutsActOnlyInTheirScreen) {
   Key(ZR_Key::B, true);
   EXPECT_TRUE(settings.Display().showBoundingBox);
   Key(ZR_Key::S, true);
-  EXPECT_EQ(manager->later, (std::vector<std::string>{"CaptureRawView(6,0)"}));
+  EXPECT_EQ(Captures(), 1);
   Key(ZR_Key::I, true);
   EXPECT_TRUE(settings.Display().showStudyDetails);
   // 3D screen: Ctrl+S does nothing; Ctrl+B toggles the box and shows it.
-  manager->ScreenStateForSetUp().nScreen = ZR_Screen::View3d;
-  manager->later.clear();
+  manager->Show3DScreen();
   Key(ZR_Key::S, true);
-  EXPECT_TRUE(manager->later.empty());
+  EXPECT_EQ(Captures(), 1);
   Key(ZR_Key::B, true);
   EXPECT_FALSE(settings.Display().showBoundingBox);
   EXPECT_FALSE(shared.ShowBox());
@@ -117,27 +135,59 @@ TEST_F(Keys, CtrlXSwitchesTheCrosshairsOffAndLetsGoOfAGrabbedLine) {
 }
 
 TEST_F(Keys, EscapeAndDeleteGoToTheRegionOrTheCurve) {
+  // Without a curve or a region they find nothing to do.
   Key(ZR_Key::Escape);
   Key(ZR_Key::Delete);
-  EXPECT_TRUE(manager->later.empty());
-  manager->MprLayoutForSetUp().aViews[6].bCurveMode = true;
-  Key(ZR_Key::Escape);
+  EXPECT_EQ(manager->ActiveCurve().PointCount(), 0);
+  // In curve mode Delete takes the last point and Escape starts the curve anew.
+  manager->SetCurvedMpr(true);
+  for (int32_t x : {10, 30, 50}) Click(ZR_Panel::Mpr2, x, 20);
+  ASSERT_EQ(manager->ActiveCurve().PointCount(), 3);
   Key(ZR_Key::Delete);
-  manager->ScreenStateForSetUp().nTool3d = ZR_Tool3d::Roi;
+  EXPECT_EQ(manager->ActiveCurve().PointCount(), 2);
+  EXPECT_TRUE(manager->MprView(ZR_Panel::Mpr2).bHasCurve);
   Key(ZR_Key::Escape);
-  EXPECT_EQ(manager->later, (std::vector<std::string>{"RestartCurve", "DeleteCurvePoint", "ClearRoi"}));
+  EXPECT_EQ(manager->ActiveCurve().PointCount(), 0);
+  EXPECT_FALSE(manager->MprView(ZR_Panel::Mpr2).bHasCurve);
+  manager->SetCurvedMpr(false);
+  // With the region tool of the 3D screen Escape clears the outline.
+  manager->Show3DScreen();
+  MarkRoi();
+  Key(ZR_Key::Escape);
+  EXPECT_FALSE(manager->RoiShown());
 }
 
 TEST_F(Keys, NoKeyActsWithoutAVolumeOrWhileBusy) {
-  for (bool noVolume : {true, false}) {
-    manager->VolumeStateForSetUp().bLoaded = !noVolume;
-    manager->RunStateForSetUp().bBusy = !noVolume;
+  auto keys = [&] {
     Key(ZR_Key::S, true);
     Key(ZR_Key::X, true);
     Key(ZR_Key::L);
-    EXPECT_TRUE(manager->later.empty());
+    EXPECT_EQ(Captures(), 0);
     EXPECT_TRUE(manager->CrosshairShown());
     EXPECT_EQ(manager->MprView(ZR_Panel::Mpr2).Orientation()[0], 1);
+  };
+  // Busy: pressed while a series of the active view is captured (the window processes
+  // events while the progress moves).
+  ZR_RecordingProgressBar progress;
+  ZR_RecordingSeries series;
+  manager->SetProgressBar(&progress);
+  manager->SetSeriesWriter(&series);
+  int32_t events = 0;
+  progress.onProcessEvents = [&] {
+    if (events++ > 0) return;
+    SCOPED_TRACE("busy");
+    EXPECT_TRUE(manager->IsBusy());
+    keys();
+  };
+  EXPECT_EQ(manager->RenderMprSeries(ZR_Panel::Mpr2, ZR_VisManager::kSeriesStore, nullptr), VR_OK);
+  manager->SetProgressBar(nullptr);
+  manager->SetSeriesWriter(nullptr);
+  EXPECT_GT(events, 0);
+  // No volume: the study unloaded.
+  ASSERT_EQ(manager->LoadVolume(nullptr), VR_OK);
+  {
+    SCOPED_TRACE("no volume");
+    keys();
   }
 }
 
@@ -156,7 +206,7 @@ TEST_F(Keys, ChoosingAToolRemembersTheOneItReplacesForTool10) {
   // A press with a measurement tool starts a measurement.
   manager->SetMprTool(ZR_MprTool::PixelValue);
   manager->LeftDown(ZR_Panel::Mpr2, 10, 10);
-  EXPECT_EQ(manager->later, (std::vector<std::string>{"StartMeasurement(6)"}));
+  EXPECT_EQ(manager->Annotations(ZR_Panel::Mpr2).Count(ZR_Annotations::List::PixelValues), 1);
 }
 
 TEST_F(Keys, SnapshotModeMarksThePanelsAndTheNextClickCaptures) {
@@ -164,14 +214,15 @@ TEST_F(Keys, SnapshotModeMarksThePanelsAndTheNextClickCaptures) {
   manager->SetSnapshotMode(true);
   for (int32_t id : {40, 38, 39, 41}) EXPECT_TRUE(gui.Has("EnableControl(" + std::to_string(id) + ",false)"));
   for (int32_t panel = ZR_Panel::Mpr0; panel <= ZR_Panel::MprView3D; ++panel) EXPECT_EQ(gui.cursors[panel], ZR_Cursor::Capture);
+  manager->SetSaveToFolder(true);
   manager->LeftDown(ZR_Panel::Mpr1, 20, 20);
-  EXPECT_EQ(manager->later, (std::vector<std::string>{"CaptureView(5)"}));
+  EXPECT_EQ(Captures(), 1);
   EXPECT_EQ(manager->ActiveMprView(), ZR_Panel::Mpr2);  // the click did nothing else
   manager->SetSnapshotMode(false);
   EXPECT_EQ(gui.cursors[ZR_Panel::MprView3D], ZR_Cursor::Rotate);
   EXPECT_EQ(gui.cursors[ZR_Panel::CurvedMpr], ZR_Cursor::WindowLevel);
   // 3D screen: panel 0's cursor comes back as it was.
-  manager->ScreenStateForSetUp().nScreen = ZR_Screen::View3d;
+  manager->Show3DScreen();
   gui.SetPanelCursor(ZR_Panel::View3D, ZR_Cursor::Zoom);
   manager->SetSnapshotMode(true);
   EXPECT_EQ(gui.cursors[ZR_Panel::View3D], ZR_Cursor::Capture);
@@ -179,7 +230,7 @@ TEST_F(Keys, SnapshotModeMarksThePanelsAndTheNextClickCaptures) {
   EXPECT_EQ(gui.cursors[ZR_Panel::View3D], ZR_Cursor::Zoom);
   EXPECT_EQ(gui.cursors[ZR_Panel::Ortho0], ZR_Cursor::Arrow);
   // Without a volume it does nothing.
-  manager->VolumeStateForSetUp().bLoaded = false;
+  ASSERT_EQ(manager->LoadVolume(nullptr), VR_OK);
   manager->SetSnapshotMode(true);
   EXPECT_FALSE(manager->SnapshotMode());
 }
@@ -213,7 +264,7 @@ TEST_F(Keys, ResetBringsTheLayoutBackAndTheCrosshairButtonLetsGo) {
 }
 
 TEST_F(Keys, AlignToAxesTurnsTheVolumeOntoTheAxesWithoutCollapsingIt) {
-  manager->ScreenStateForSetUp().nScreen = ZR_Screen::View3d;
+  manager->Show3DScreen();
   auto lit = [&] {
     const ZR_TestImage view = Read(ZR_Panel::View3D);
     int count = 0;

@@ -272,9 +272,30 @@ TEST_F(Measure, AFullListTakesNoMoreAndItsPreviewsLeaveItsEntriesAlone) {
 
 TEST_F(Measure, FullRulerAngleAndRoiListsKeepTheirEntriesThroughPreviewsAndPresses) {
   Load(Uniform(32, 16, 400));
-  // Full lists of untouched (zero) entries, made by their counts in the view record.
-  int32_t* counts = manager->MprLayoutForSetUp().aViews[ZR_Panel::Mpr2].aMeasurement;
-  for (List list : {List::Rulers, List::Angles, List::Rois}) counts[static_cast<int32_t>(list)] = 256;
+  // Full lists, measured click by click in the lower left corner of the view, with the
+  // drawing held as a script holds it (the lists are what is looked at here).
+  manager->HoldDrawing(true);
+  const struct {
+    ZR_MprTool tool;
+    int32_t clicks;
+  } fills[] = {{ZR_MprTool::Ruler, 2}, {ZR_MprTool::Angle, 3}, {ZR_MprTool::RoiStatistics, 2}};
+  for (const auto& fill : fills) {
+    manager->SetMprTool(fill.tool);
+    for (int32_t entry = 0; entry < 256; ++entry)
+      for (int32_t k = 0; k < fill.clicks; ++k) {
+        // A region closes where the last move left its corner.
+        manager->PointerMove(ZR_Panel::Mpr2, 2 + 6 * k, 60 - 4 * k);
+        manager->LeftDown(ZR_Panel::Mpr2, 2 + 6 * k, 60 - 4 * k);
+        manager->LeftUp(ZR_Panel::Mpr2);
+      }
+  }
+  manager->HoldDrawing(false);
+  ASSERT_EQ(Of(ZR_Panel::Mpr2).Count(List::Rulers), 256);
+  ASSERT_EQ(Of(ZR_Panel::Mpr2).Count(List::Angles), 256);
+  ASSERT_EQ(Of(ZR_Panel::Mpr2).Count(List::Rois), 256);
+  const float ruler = Of(ZR_Panel::Mpr2).Rulers().back().length;
+  const float angle = Of(ZR_Panel::Mpr2).Angles().back().x2;
+  const float roi = Of(ZR_Panel::Mpr2).Rois().back().width;
   // A ruler, an angle and a ROI, each previewed on the way and pressed.
   const ZR_MprTool tools[] = {ZR_MprTool::Ruler, ZR_MprTool::Angle, ZR_MprTool::RoiStatistics};
   for (const ZR_MprTool tool : tools) {
@@ -288,9 +309,9 @@ TEST_F(Measure, FullRulerAngleAndRoiListsKeepTheirEntriesThroughPreviewsAndPress
   EXPECT_EQ(Of(ZR_Panel::Mpr2).Count(List::Rulers), 256);
   EXPECT_EQ(Of(ZR_Panel::Mpr2).Count(List::Angles), 256);
   EXPECT_EQ(Of(ZR_Panel::Mpr2).Count(List::Rois), 256);
-  EXPECT_EQ(Of(ZR_Panel::Mpr2).Rulers().back().length, 0);
-  EXPECT_EQ(Of(ZR_Panel::Mpr2).Angles().back().x2, 0);
-  EXPECT_EQ(Of(ZR_Panel::Mpr2).Rois().back().width, 0);
+  EXPECT_EQ(Of(ZR_Panel::Mpr2).Rulers().back().length, ruler);
+  EXPECT_EQ(Of(ZR_Panel::Mpr2).Angles().back().x2, angle);
+  EXPECT_EQ(Of(ZR_Panel::Mpr2).Rois().back().width, roi);
 }
 
 TEST_F(Measure, TheClearCommandsTakeTheLastAnnotationTheActiveViewsOrAll) {

@@ -9,10 +9,13 @@
 #include "core/ZR_Ids.h"
 #include "mpr/ZR_MprCrosshair.h"
 #include "presets/ZR_PresetEditor.h"
+#include "settings/ZR_SettingsItems.h"
 #include "tests/manager/ZR_MprTestManager.h"
 #include "tests/support/ZR_ImageCompare.h"
 #include "tests/support/ZR_MprTestMatrices.h"
 #include "tests/support/ZR_RecordingPresetEditorGui.h"
+#include "tests/support/ZR_RecordingProgressBar.h"
+#include "tests/support/ZR_RecordingSeries.h"
 
 namespace {
 using ZR_MprTestMatrices::IsRotation;
@@ -21,6 +24,11 @@ class Pointer : public ZR_MprFixture {
  protected:
   void SetUp() override { StartPhantom(); }
   const MprViewInfo& View(int32_t panel) { return manager->MprView(panel); }
+  void Click(int32_t panel, int32_t x, int32_t y) {
+    manager->PointerMove(panel, x, y);
+    manager->LeftDown(panel, x, y);
+    manager->LeftUp(panel);
+  }
 };
 
 TEST_F(Pointer, DraggingTheSagittalLineInTheAxialViewMovesTheSagittalPlaneWithIt) {
@@ -119,7 +127,7 @@ TEST_F(Pointer, TheActiveViewFollowsThePointerUnlessItIsLocked) {
   const ZR_TestImage sagittal = Read(ZR_Panel::Mpr0);
   EXPECT_GT(sagittal.At(10, 1)[0], 128);
   EXPECT_LT(sagittal.At(10, 1)[1], 64);
-  manager->MprLayoutForSetUp().bLockActiveView = true;
+  manager->SetLockActiveView(true, false);
   manager->PointerMove(ZR_Panel::Mpr3, 10, 10);
   manager->LeftDown(ZR_Panel::Mpr3, 10, 10);
   manager->LeftUp(ZR_Panel::Mpr3);
@@ -194,7 +202,7 @@ TEST_F(Pointer, TheCursorShowsTheMprTool) {
 }
 
 TEST_F(Pointer, ReleasingRendersPanel0AtFullQualityOnlyAfterAMoveWithAutoHighQuality) {
-  manager->ScreenStateForSetUp().nScreen = ZR_Screen::View3d;
+  manager->Show3DScreen();
   manager->RedrawViews(true);  // the orthogonal views, with their slice lines
   // A drag in panel 0 renders at interactive quality; its release at full quality.
   manager->LeftDown(ZR_Panel::View3D, 30, 30);
@@ -208,14 +216,16 @@ TEST_F(Pointer, ReleasingRendersPanel0AtFullQualityOnlyAfterAMoveWithAutoHighQua
   manager->LeftUp(ZR_Panel::View3D);
   EXPECT_EQ(manager->RenderQuality(), 3);
   // Without "Auto High-Quality" nothing is re-rendered.
-  manager->ScreenStateForSetUp().bAutoQuality = false;
+  settings.Renderer().autoHighQuality = false;
+  manager->ApplySetting(ZR_SettingItem::AutoHighQuality);
   manager->LeftDown(ZR_Panel::View3D, 40, 30);
   manager->PointerMove(ZR_Panel::View3D, 50, 30);
   manager->LeftUp(ZR_Panel::View3D);
   EXPECT_EQ(manager->RenderQuality(), 3);
   // A transfer-function drag in an orthogonal view renders panel 0 again on its release.
-  manager->ScreenStateForSetUp().bAutoQuality = true;
-  manager->ScreenStateForSetUp().nTool3d = ZR_Tool3d::WindowLevel;
+  settings.Renderer().autoHighQuality = true;
+  manager->ApplySetting(ZR_SettingItem::AutoHighQuality);
+  manager->Select3dTool(ZR_Tool3d::WindowLevel);
   manager->LeftDown(ZR_Panel::Ortho0, 5, 5);
   manager->PointerMove(ZR_Panel::Ortho0, 9, 5);
   EXPECT_EQ(manager->RenderQuality(), 3);
@@ -224,16 +234,18 @@ TEST_F(Pointer, ReleasingRendersPanel0AtFullQualityOnlyAfterAMoveWithAutoHighQua
 }
 
 TEST_F(Pointer, InTheMprScreenTheReleasePointsPanel8AtTheActiveViewWhenTheCutViewIsNotLive) {
-  manager->MprLayoutForSetUp().bMprDisplay = true;
+  manager->SetCutPlaneDrag(false);
+  // Panel 8 shows view 7's plane, then a drag turns view 5.
+  Click(ZR_Panel::Mpr3, 10, 10);
+  ASSERT_EQ(manager->MainMprView(), 7);
   manager->SetMprTool(ZR_MprTool::RotateFree);
   manager->PointerMove(ZR_Panel::Mpr1, 10, 10);
   manager->LeftDown(ZR_Panel::Mpr1, 10, 10);
-  manager->MprLayoutForSetUp().nMainView = 7;
   manager->PointerMove(ZR_Panel::Mpr1, 20, 10);
   EXPECT_EQ(manager->MainMprView(), 5);
-  manager->MprLayoutForSetUp().nMainView = 7;
   manager->LeftUp(ZR_Panel::Mpr1);
   EXPECT_EQ(manager->MainMprView(), 5);
+  EXPECT_EQ(manager->ActiveMprView(), ZR_Panel::Mpr1);
 }
 
 TEST_F(Pointer, TheWheelStepsTheTargetPlaneAlongItsNormal) {
@@ -249,18 +261,28 @@ TEST_F(Pointer, TheWheelStepsTheTargetPlaneAlongItsNormal) {
     manager->MouseWheel(c.delta, c.ctrl, c.shift);
     EXPECT_NEAR(View(ZR_Panel::Mpr2).Position()[2], c.z, 1e-5) << c.delta << c.ctrl << c.shift;
   }
-  // The target, not the view under the pointer, moves; a view in curve mode does not.
-  manager->MprLayoutForSetUp().nMainView = 4;
+  // The target, not the active view, moves: a click on the sagittal line of the axial view
+  // makes the sagittal view the target.
+  Click(ZR_Panel::Mpr2, 32, 10);
+  ASSERT_EQ(manager->MainMprView(), 4);
+  ASSERT_EQ(manager->ActiveMprView(), ZR_Panel::Mpr2);
+  const float axial = View(ZR_Panel::Mpr2).Position()[2];
   manager->MouseWheel(120, false, false);
   EXPECT_FLOAT_EQ(View(ZR_Panel::Mpr0).Position()[0], -1.25f);
-  manager->MprLayoutForSetUp().aViews[4].bCurveMode = true;
+  EXPECT_FLOAT_EQ(View(ZR_Panel::Mpr2).Position()[2], axial);
+  // A view in curve mode does not move.
+  Click(ZR_Panel::Mpr0, 10, 50);
+  ASSERT_EQ(manager->MainMprView(), 4);
+  ASSERT_EQ(manager->ActiveMprView(), ZR_Panel::Mpr0);
+  manager->SetCurvedMpr(true);
+  const float sagittal = View(ZR_Panel::Mpr0).Position()[0];
   manager->MouseWheel(120, false, false);
-  EXPECT_FLOAT_EQ(View(ZR_Panel::Mpr0).Position()[0], -1.25f);
+  EXPECT_FLOAT_EQ(View(ZR_Panel::Mpr0).Position()[0], sagittal);
   // Nor does anything move in the 3D screen.
-  manager->MprLayoutForSetUp().aViews[4].bCurveMode = false;
-  manager->ScreenStateForSetUp().nScreen = ZR_Screen::View3d;
+  manager->SetCurvedMpr(false);
+  manager->Show3DScreen();
   manager->MouseWheel(120, true, false);
-  EXPECT_FLOAT_EQ(View(ZR_Panel::Mpr0).Position()[0], -1.25f);
+  EXPECT_FLOAT_EQ(View(ZR_Panel::Mpr0).Position()[0], sagittal);
 }
 
 TEST_F(Pointer, PanelEightTurnsTheTargetPlaneWithTheLeftButtonAndTheViewWithTheRight) {
@@ -280,27 +302,53 @@ TEST_F(Pointer, PanelEightTurnsTheTargetPlaneWithTheLeftButtonAndTheViewWithTheR
 }
 
 TEST_F(Pointer, WithMovieCaptureSmallStepsAreNeitherAppliedNorRecorded) {
-  manager->ScreenStateForSetUp().nScreen = ZR_Screen::View3d;
-  manager->PointerStateForSetUp().bMovieCapture = true;
+  manager->Show3DScreen();
+  // A marked region, then movie capture on with the turning tool.
+  const ZR_Tool3d turning = manager->Tool3d();
+  manager->Select3dTool(ZR_Tool3d::Roi);
+  Click(ZR_Panel::View3D, 20, 20);
+  Click(ZR_Panel::View3D, 40, 24);
+  ASSERT_TRUE(manager->RoiShown());
+  manager->Select3dTool(turning);
+  manager->ToggleMovie(true, "");
+  ASSERT_TRUE(manager->MovieCapture());
+  ASSERT_EQ(manager->MovieEventCount(), 0);
   float start[16];
   std::copy_n(shared.Rotation(), 16, start);
   manager->LeftDown(ZR_Panel::View3D, 30, 30);
   manager->PointerMove(ZR_Panel::View3D, 40, 30);  // 10 pixels: small
   for (int i = 0; i < 16; ++i) EXPECT_EQ(shared.Rotation()[i], start[i]);
-  EXPECT_TRUE(manager->later.empty());
+  EXPECT_EQ(manager->MovieEventCount(), 0);
+  EXPECT_TRUE(manager->RoiShown());
   manager->PointerMove(ZR_Panel::View3D, 46, 30);  // 16 pixels from the older position
   EXPECT_NE(shared.Rotation()[0], start[0]);
-  // The turn clears a marked region, then the step is recorded from the older position.
-  EXPECT_EQ(manager->later, (std::vector<std::string>{"ClearRoi", "RecordMovieEvent(30,46)"}));
+  // The turn clears the marked region and is recorded as one step.
+  EXPECT_FALSE(manager->RoiShown());
+  EXPECT_EQ(manager->MovieEventCount(), 1);
 }
 
 TEST_F(Pointer, NoVolumeOrABusyManagerTakesNoPointerInput) {
-  manager->RunStateForSetUp().bBusy = true;
-  manager->PointerMove(ZR_Panel::Mpr1, 10, 10);
-  manager->LeftDown(ZR_Panel::Mpr1, 10, 10);
+  // Busy: the pointer moves and presses while a series of the active view is captured (the
+  // window processes events while the progress moves).
+  ZR_RecordingProgressBar progress;
+  ZR_RecordingSeries series;
+  manager->SetProgressBar(&progress);
+  manager->SetSeriesWriter(&series);
+  int32_t events = 0;
+  progress.onProcessEvents = [&] {
+    if (events++ > 0) return;
+    EXPECT_TRUE(manager->IsBusy());
+    manager->PointerMove(ZR_Panel::Mpr1, 10, 10);
+    manager->LeftDown(ZR_Panel::Mpr1, 10, 10);
+    EXPECT_EQ(manager->ActiveMprView(), ZR_Panel::Mpr2);
+  };
+  EXPECT_EQ(manager->RenderMprSeries(ZR_Panel::Mpr2, ZR_VisManager::kSeriesStore, nullptr), VR_OK);
+  manager->SetProgressBar(nullptr);
+  manager->SetSeriesWriter(nullptr);
+  EXPECT_GT(events, 0);
   EXPECT_EQ(manager->ActiveMprView(), ZR_Panel::Mpr2);
-  manager->RunStateForSetUp().bBusy = false;
-  manager->VolumeStateForSetUp().bLoaded = false;
+  // No volume: the study unloaded.
+  ASSERT_EQ(manager->LoadVolume(nullptr), VR_OK);
   manager->PointerMove(ZR_Panel::Mpr1, 12, 10);
   manager->MouseWheel(120, false, false);
   EXPECT_EQ(manager->ActiveMprView(), ZR_Panel::Mpr2);
@@ -315,7 +363,7 @@ namespace {
 // views and no plane.
 // The preset engine over the phantom, its windows over the whole stored range (a flat
 // histogram), so that window drags have a table to change.
-void AttachPresetEditor(ZR_MprTestManager& manager, ZR_RecordingPresetEditorGui& gui) {
+void AttachPresetEditor(ZR_TestManager& manager, ZR_RecordingPresetEditorGui& gui) {
   ASSERT_EQ(manager.CreatePresetEditor(&gui), VR_OK);
   std::vector<uint32_t> histogram(ZR_PresetEditor::kBins, 10);
   manager.PresetEditor()->InitialiseForVolume(histogram.data(), 10 * histogram.size(), 1, 0, 0, 4095,
@@ -326,7 +374,7 @@ void AttachPresetEditor(ZR_MprTestManager& manager, ZR_RecordingPresetEditorGui&
 
 // A left drag from (x, y) with 8 steps of 80 pixels up (the pointer may leave a panel while a
 // button is held): 640 levels down make a window's change plain.
-void DragUp(ZR_MprTestManager& manager, int32_t panel, int32_t x, int32_t y) {
+void DragUp(ZR_TestManager& manager, int32_t panel, int32_t x, int32_t y) {
   manager.LeftDown(panel, x, y);
   for (int32_t step = 1; step <= 8; ++step) manager.PointerMove(panel, x + 2 * step, y - 80 * step);
   manager.LeftUp(panel);
@@ -375,7 +423,7 @@ TEST_F(Pointer, WhatADragAwayFromTheLinesDoesInAnMprViewByTool) {
 TEST_F(Pointer, WindowDragsOfTheThreeDScreenRedrawTheViewsWithTheNewTable) {
   ZR_RecordingPresetEditorGui presetGui;
   AttachPresetEditor(*manager, presetGui);
-  manager->ScreenStateForSetUp().nScreen = ZR_Screen::View3d;
+  manager->Show3DScreen();
   manager->SetRenderMode(ZR_RenderMode::Grayscale, false);
   struct Case {
     int32_t panel;
@@ -388,7 +436,7 @@ TEST_F(Pointer, WindowDragsOfTheThreeDScreenRedrawTheViewsWithTheNewTable) {
     manager->PresetEditor()->ResetWindows();
     manager->RedrawViews(true);
     const ZR_TestImage before = Read(ZR_Panel::Ortho2);
-    manager->ScreenStateForSetUp().nTool3d = c.tool;
+    manager->Select3dTool(c.tool);
     manager->PointerMove(c.panel, 6, 58);
     DragUp(*manager, c.panel, 6, 58);
     EXPECT_EQ(manager->LineDrag(), 0);

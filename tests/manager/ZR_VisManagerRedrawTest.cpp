@@ -4,14 +4,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "core/ZR_Log.h"
 #include "render/ZR_FramebufferSurface.h"
+#include "settings/ZR_SettingsItems.h"
+#include "settings/ZR_Vis3DSettings.h"
 #include "tests/support/ZR_GlTestContext.h"
 #include "tests/support/ZR_RecordingDrawSurface.h"
 #include "tests/support/ZR_RecordingGl.h"
+#include "tests/support/ZR_RecordingMovie.h"
 #include "tests/support/ZR_RecordingRenderPlatform.h"
 #include "tests/support/ZR_RecordingVisGui.h"
+#include "tests/support/ZR_TestData.h"
 #include "tests/support/ZR_TestManager.h"
 #include "tests/support/ZR_TestPanels.h"
 #include "tests/support/ZR_TestVolume.h"
@@ -43,10 +48,22 @@ class Redraw : public ::testing::Test {
     const int32_t dims[3] = {32, 32, 24};
     const float scale[3] = {1, 1, 1.5f};
     ASSERT_EQ(manager->ShowVolume(dims, scale, ZR_TestVolume::Phantom(dims)), "");
+    manager->SetRenderMode(ZR_RenderMode::Grayscale, false);  // the 3D view through the grey ramp
     shared.GetLut().SetRawRange(0, 4095);
     shared.GetLut().BuildGreyRamp(2400, 1200);
     shared.SelectLutTable(false);
+    manager->RedrawAfterTableChange(true);  // as after a drag that changed the table
     ClearRecords();
+  }
+  // The active view (6) edits a curve of two points, as the "Curved MPR" button and two
+  // clicks make it.
+  void DrawCurve() {
+    manager->SetCurvedMpr(true);
+    for (int32_t x : {8, 24}) {
+      manager->LeftDown(ZR_Panel::Mpr2, x, kPanel / 2);
+      manager->LeftUp(ZR_Panel::Mpr2);
+    }
+    ASSERT_TRUE(manager->MprView(ZR_Panel::Mpr2).bHasCurve);
   }
   void ClearRecords() {
     for (auto& r : recorders) r->calls.clear();
@@ -86,17 +103,22 @@ class Redraw : public ::testing::Test {
 TEST_F(Redraw, EachPanelDrawsOnItsOwnSurfaceAndShows) {
   Start();
   ShowVolume();
-  manager->MprLayoutForSetUp().aViews[ZR_Panel::Mpr2].bCurveMode = true;
-  manager->MprLayoutForSetUp().aViews[ZR_Panel::Mpr2].bHasCurve = true;
-  for (int32_t index = 0; index < ZR_Panel::kPanelCount; ++index) {
+  // The 3D screen's panels, then the MPR screen's with a curve in the active view.
+  auto redraw = [&](int32_t index) {
     ClearRecords();
     manager->RedrawPanel(index, true);
     EXPECT_EQ(Touched(), std::vector<int32_t>{index}) << index;
     const auto& calls = recorders[static_cast<size_t>(index)]->calls;
     EXPECT_EQ(calls.front(), "MakeCurrent") << index;
     EXPECT_EQ(calls.back(), "SwapBuffers") << index;
-  }
-  for (int32_t index : {0, 1, 2, 3, 4, 5, 6, 7, 8}) EXPECT_GT(Lit(index), 20) << index;
+  };
+  manager->Show3DScreen();
+  for (int32_t index = ZR_Panel::View3D; index <= ZR_Panel::Ortho2; ++index) redraw(index);
+  for (int32_t index : {0, 1, 2, 3}) EXPECT_GT(Lit(index), 20) << index;
+  manager->ShowMprScreen();
+  DrawCurve();
+  for (int32_t index = ZR_Panel::Mpr0; index < ZR_Panel::kPanelCount; ++index) redraw(index);
+  for (int32_t index : {4, 5, 6, 7, 8}) EXPECT_GT(Lit(index), 20) << index;
   // Panel 8 draws at the interaction quality, then puts back the quality and the 3D view's
   // own cut.
   manager->SelectQuality(0, true);
@@ -117,7 +139,9 @@ TEST_F(Redraw, WithoutAVolumePanelsAreClearedAndNothingHappensBeforeStartUp) {
   ShowVolume();
   manager->RedrawPanel(ZR_Panel::Mpr2, true);
   ASSERT_GT(Lit(ZR_Panel::Mpr2), 20);
-  manager->VolumeStateForSetUp().bLoaded = false;
+  // "No volume" after one was: the study unloaded.
+  ASSERT_EQ(manager->LoadVolume(nullptr), VR_OK);
+  ASSERT_FALSE(manager->IsVolumeLoaded());
   ClearRecords();
   manager->RedrawPanel(ZR_Panel::Mpr2, true);
   EXPECT_EQ(recorders[6]->calls, (std::vector<std::string>{"MakeCurrent", "SwapBuffers"}));
@@ -132,7 +156,7 @@ TEST_F(Redraw, WithoutAVolumePanelsAreClearedAndNothingHappensBeforeStartUp) {
 TEST_F(Redraw, RequestsWhileAPanelIsDrawnAreDropped) {
   Start();
   ShowVolume();
-  manager->ScreenStateForSetUp().nScreen = ZR_Screen::Mpr;
+  ASSERT_EQ(manager->Screen(), ZR_Screen::Mpr);
   recorders[4]->onCall = [&](const std::string& call) {
     if (call != "SwapBuffers") return;
     manager->RedrawPanel(ZR_Panel::Mpr1, true);
@@ -161,32 +185,39 @@ TEST_F(Redraw, RepaintFlaggedRedrawsExactlyTheFlaggedPanels) {
   manager->RepaintFlagged();
   EXPECT_EQ(Touched(), (std::vector<int32_t>{0, 5}));
   EXPECT_TRUE(std::all_of(flags, flags + 12, [](uint8_t b) { return b == 0; }));
-  // While busy (a long render), a repaint does nothing.
+  // While busy (a full-quality render of the 3D view), a repaint does nothing.
   ClearRecords();
-  manager->RunStateForSetUp().bBusy = true;
-  manager->Repaint(ZR_Panel::View3D);
-  manager->RunStateForSetUp().bBusy = false;
-  EXPECT_TRUE(Touched().empty());
+  bool busySeen = false;
+  recorders[0]->onCall = [&](const std::string& call) {
+    if (call != "SwapBuffers") return;
+    busySeen = manager->IsBusy();
+    manager->Repaint(ZR_Panel::Ortho0);
+  };
+  manager->RenderFullQuality();
+  recorders[0]->onCall = nullptr;
+  EXPECT_TRUE(busySeen);
+  EXPECT_EQ(Touched(), std::vector<int32_t>{0});
 }
 
 TEST_F(Redraw, RedrawViewsFollowsTheScreenAndTheMaximisedView) {
   Start();
   ShowVolume();
-  manager->ScreenStateForSetUp().nScreen = ZR_Screen::View3d;
+  manager->Show3DScreen();
+  ClearRecords();
   manager->RedrawViews(true);
   EXPECT_EQ(Touched(), (std::vector<int32_t>{1, 2, 3}));
+  manager->ShowMprScreen();
   ClearRecords();
-  manager->ScreenStateForSetUp().nScreen = ZR_Screen::Mpr;
   manager->RedrawViews(true);
   EXPECT_EQ(Touched(), (std::vector<int32_t>{4, 5, 6, 7, 8}));
   ClearRecords();
   manager->RedrawViews(false);
   EXPECT_EQ(Touched(), (std::vector<int32_t>{4, 5, 6, 7}));
+  manager->SetCurvedMpr(true);
   ClearRecords();
-  manager->MprLayoutForSetUp().aViews[ZR_Panel::Mpr2].bCurveMode = true;
   manager->RedrawViews(true);
   EXPECT_EQ(Touched(), (std::vector<int32_t>{4, 5, 6, 7, 9}));
-  manager->MprLayoutForSetUp().aViews[ZR_Panel::Mpr2].bCurveMode = false;
+  manager->SetCurvedMpr(false);
   ClearRecords();
   manager->SetMprViewLimit(ZR_Panel::Mpr1);
   manager->RedrawViews(false);
@@ -199,6 +230,8 @@ TEST_F(Redraw, QualityLevelsChooseTheCopyAndTheSamplingRate) {
   ZR_Vis3DSettings settings;
   settings.Renderer().finalQuality = 3;
   settings.Renderer().interactionQuality = 1;
+  // The OpenGL path's pictures and frames; the CPU ray caster has tests of its own.
+  settings.Renderer().renderer3d = 1;
   manager->SetSettingsModel(&settings);
   ZR_Texture3dRenderer& renderer = manager->TextureRenderer();
   manager->SelectQuality(0, true);
@@ -209,15 +242,56 @@ TEST_F(Redraw, QualityLevelsChooseTheCopyAndTheSamplingRate) {
   EXPECT_TRUE(renderer.IsReduced());
   EXPECT_EQ(renderer.Reduction(), 2);
   EXPECT_TRUE(shared.ReducedCopyCurrent());
-  manager->ScreenStateForSetUp().nFinalMethod = 0;
+  // An interaction quality of 2 or more interacts with the full copy at that quality's rate.
+  settings.Renderer().interactionQuality = 4;
+  manager->ApplySetting(ZR_SettingItem::InteractionQuality);
   manager->SelectQuality(3, true);
   EXPECT_FALSE(renderer.IsReduced());
-  EXPECT_EQ(renderer.SamplingRate(), 2.0f);
+  EXPECT_EQ(renderer.SamplingRate(), 5.0f);
   renderer.SetNeedsRender(false);
   manager->SelectQuality(1, true);  // only stored
   EXPECT_EQ(manager->RenderQuality(), 1);
   EXPECT_FALSE(renderer.NeedsRender());
-  EXPECT_EQ(renderer.SamplingRate(), 2.0f);
+  EXPECT_EQ(renderer.SamplingRate(), 5.0f);
+}
+
+TEST_F(Redraw, TheCpuRayCasterDrawsTheThreeDViewWhenChosen) {
+  Start();
+  ShowVolume();
+  ZR_Vis3DSettings settings;
+  settings.Renderer().renderer3d = ZR_RendererChoice::kCpu;
+  manager->SetSettingsModel(&settings);
+  ZR_CpuRayCaster& caster = manager->RendererChoice().Caster();
+  manager->SelectQuality(0, true);
+  ASSERT_EQ(manager->CurrentRenderer(), &caster);
+  // Interaction: a quarter of the pixels.
+  manager->SelectQuality(3, true);
+  EXPECT_TRUE(caster.IsReduced());
+  manager->RedrawPanel(ZR_Panel::View3D);
+  EXPECT_EQ(caster.PictureWidth(), kPanel / 2);
+  // Full quality: the panel shows the caster's picture as it is (no bounding box here).
+  shared.SetShowBox(false);
+  manager->SelectQuality(0, true);
+  EXPECT_FALSE(caster.IsReduced());
+  manager->RedrawPanel(ZR_Panel::View3D);
+  ASSERT_EQ(caster.PictureWidth(), kPanel);
+  int32_t w = 0, h = 0;
+  auto pixels = manager->ReadPanel(ZR_Panel::View3D, &w, &h, GL_RGBA, GL_UNSIGNED_BYTE, 4, 1, false);
+  ASSERT_NE(pixels, nullptr);
+  ASSERT_EQ(w, kPanel);
+  ASSERT_EQ(h, kPanel);
+  int64_t differing = 0, lit = 0;
+  for (int64_t k = 0; k < int64_t{w} * h * 4; ++k) {
+    if (k % 4 == 3) continue;
+    differing += std::abs(int(pixels[k]) - int(caster.Pixels()[k])) > 1 ? 1 : 0;
+    lit += caster.Pixels()[k] > 20 ? 1 : 0;
+  }
+  EXPECT_EQ(differing, 0);
+  EXPECT_GT(lit, 100);
+  // Back to OpenGL at once.
+  settings.Renderer().renderer3d = ZR_RendererChoice::kOpenGl;
+  manager->SelectQuality(0, true);
+  EXPECT_EQ(manager->CurrentRenderer(), &manager->TextureRenderer());
 }
 
 TEST_F(Redraw, ReadPanelCutsTheSizeToMultiplesOfFour) {
@@ -267,10 +341,12 @@ TEST_F(Redraw, CurvedMprDrawsInASquareCentredAcrossItsPanel) {
   table.SetSize(ZR_Panel::CurvedMpr, 800, 600);
   ZR_RecordingGl recording(&gl->Gl());
   shared.AttachGl(&recording.Table(), shared.Programs());
-  manager->DrawCurvePanel(true, false);  // the active view is not in curve mode
+  manager->RedrawPanel(ZR_Panel::CurvedMpr, true);  // the active view is not in curve mode
   EXPECT_TRUE(recording.calls.empty());
-  manager->MprLayoutForSetUp().aViews[ZR_Panel::Mpr2].bCurveMode = true;
-  manager->DrawCurvePanel(true, false);
+  manager->SetCurvedMpr(true);
+  recording.calls.clear();
+  recorders[9]->calls.clear();
+  manager->RedrawPanel(ZR_Panel::CurvedMpr, true);
   shared.AttachGl(&gl->Gl(), shared.Programs());
   EXPECT_EQ(recording.CallsTo("glViewport").front(), "glViewport(100,0,600,600)");
   // No curve yet: the panel is cleared.
@@ -292,17 +368,35 @@ TEST_F(Redraw, CapturesDrawIntoTheOffscreenBuffer) {
   ShowVolume();
   manager->SetOffscreenSize(kPanel, kPanel);
   ASSERT_TRUE(manager->IsOffscreenReady());
-  manager->RunStateForSetUp().bMovieRecording = true;
-  manager->RedrawPanel(ZR_Panel::View3D, true);
-  EXPECT_TRUE(recorders[0]->calls.empty());
   ASSERT_NE(offscreen, nullptr);
-  EXPECT_EQ(offscreen->calls, std::vector<std::string>{"MakeCurrent"});  // no swap while recording
-  // Reading the panel during the capture reads the offscreen picture.
-  EXPECT_GT(Lit(0), 20);
-  EXPECT_EQ(offscreen->calls.back(), "ReadPixels(0,0,32,32,6408,5121,back)");
-  // Orthogonal slices are not captured offscreen: they are cleared.
-  manager->RedrawPanel(ZR_Panel::Ortho0, true);
-  EXPECT_EQ(recorders[1]->calls, (std::vector<std::string>{"MakeCurrent", "SwapBuffers"}));
+  // A movie of one drag in the 3D view; what follows is seen while its first frame is made.
+  ZR_RecordingMovie movie;
+  manager->SetMovie(&movie);
+  manager->Show3DScreen();
+  manager->ToggleMovie(true, "");
+  manager->LeftDown(ZR_Panel::View3D, 4, 4);
+  manager->PointerMove(ZR_Panel::View3D, 28, 28);
+  manager->LeftUp(ZR_Panel::View3D);
+  ASSERT_GE(manager->MovieEventCount(), 1);
+  bool seen = false;
+  movie.onFrame = [&](int32_t frame) {
+    if (frame != 0) return;
+    seen = true;
+    ClearRecords();
+    offscreen->calls.clear();
+    manager->RedrawPanel(ZR_Panel::View3D, true);
+    EXPECT_TRUE(recorders[0]->calls.empty());
+    EXPECT_EQ(offscreen->calls, std::vector<std::string>{"MakeCurrent"});  // no swap while recording
+    // Reading the panel during the capture reads the offscreen picture.
+    EXPECT_GT(Lit(0), 20);
+    EXPECT_EQ(offscreen->calls.back(), "ReadPixels(0,0,32,32,6408,5121,back)");
+    // Orthogonal slices are not captured offscreen: they are cleared.
+    manager->RedrawPanel(ZR_Panel::Ortho0, true);
+    EXPECT_EQ(recorders[1]->calls, (std::vector<std::string>{"MakeCurrent", "SwapBuffers"}));
+  };
+  const std::string dir = ZR_TestData::ScratchDir("redraw_movie").string();
+  manager->ToggleMovie(false, dir + "/movie.avi");
+  EXPECT_TRUE(seen);
 }
 
 TEST_F(Redraw, SoftwareRenderingShowsOnlyTheMprViews) {

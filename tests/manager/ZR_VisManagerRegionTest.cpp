@@ -35,6 +35,8 @@ class RegionViews : public ::testing::Test {
     manager->SetRenderPlatform(&panels->platform);
     settings.Display().showStudyDetails = false;
     settings.Display().showBoundingBox = false;
+    // The OpenGL path's pictures and frames; the CPU ray caster has tests of its own.
+    settings.Renderer().renderer3d = 1;
     manager->SetSettingsModel(&settings);
     manager->SetSettings(&settingsService);
     ASSERT_EQ(manager->OnCreate(&panels->table), VR_OK);
@@ -170,7 +172,7 @@ TEST_F(RegionViews, TheOutlineToolWaitsForAVolumeAndARotationClearsTheOutline) {
   EXPECT_EQ(manager->Roi().PointCount(), 0);
 
   // Without a volume the tool is not taken.
-  manager->VolumeStateForSetUp().bLoaded = false;
+  ASSERT_EQ(manager->LoadVolume(nullptr), VR_OK);
   manager->Select3dTool(ZR_Tool3d::Roi);
   EXPECT_EQ(manager->Tool3d(), ZR_Tool3d::Rotate);
 }

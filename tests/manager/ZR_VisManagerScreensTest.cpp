@@ -59,7 +59,7 @@ TEST_F(Screens, RenderModesSetTheBlendModeTableAndTools) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.toolBefore) + " in mode " + std::to_string(c.mode));
-    manager->ScreenStateForSetUp().nTool3d = static_cast<ZR_Tool3d>(c.toolBefore);
+    manager->Select3dTool(static_cast<ZR_Tool3d>(c.toolBefore));
     gui.Clear();
     manager->SetRenderMode(static_cast<ZR_RenderMode>(c.mode), false);
     EXPECT_EQ(ZR_Number(manager->RenderMode()), c.mode);
@@ -73,9 +73,10 @@ TEST_F(Screens, RenderModesSetTheBlendModeTableAndTools) {
 
 TEST_F(Screens, ShadingIsOnlyForColour) {
   Load();
-  manager->AdapterStateForSetUp().bCanShade = true;  // whatever this adapter can do
+  ASSERT_TRUE(manager->CanShade()) << "the test adapter runs the shading programs";
   ASSERT_TRUE(manager->Show3DScreen());
-  manager->ScreenStateForSetUp().bShading = true;
+  manager->SetShading(true, false);
+  ASSERT_TRUE(manager->IsShading());
   manager->SetRenderMode(ZR_RenderMode::Grayscale, false);
   EXPECT_FALSE(manager->IsShading());
   EXPECT_TRUE(gui.Has("SetChecked(12,false)"));
@@ -88,7 +89,7 @@ TEST_F(Screens, TheMprScreensViewInColourOrGrey) {
   Load();
   ASSERT_TRUE(manager->Show3DScreen());
   manager->SetRenderMode(ZR_RenderMode::Grayscale, false);
-  manager->MprLayoutForSetUp().bGray = false;
+  manager->SetGrayMpr(false);
   gui.Clear();
   EXPECT_TRUE(manager->ShowMprScreen());
   EXPECT_EQ(manager->Screen(), ZR_Screen::Mpr);
@@ -96,7 +97,8 @@ TEST_F(Screens, TheMprScreensViewInColourOrGrey) {
   EXPECT_EQ(manager->RenderMode(), ZR_RenderMode::Grayscale);        // the 3D screen's mode stays
   EXPECT_TRUE(gui.Has("SetPanelCursor(8,11)"));
   EXPECT_EQ(manager->Tool3d(), ZR_Tool3d::CutPlane);
-  manager->MprLayoutForSetUp().bGray = true;
+  ASSERT_TRUE(manager->Show3DScreen());
+  manager->SetGrayMpr(true);
   EXPECT_TRUE(manager->ShowMprScreen());
   EXPECT_FALSE(shared.ColourTableSelected());
 }
@@ -104,7 +106,7 @@ TEST_F(Screens, TheMprScreensViewInColourOrGrey) {
 TEST_F(Screens, InSoftwareRenderingTheMprScreensViewIsNotSetUp) {
   RestartInSoftware();
   Load();
-  manager->MprLayoutForSetUp().bGray = false;
+  manager->SetGrayMpr(false);
   gui.Clear();
   EXPECT_TRUE(manager->ShowMprScreen());
   EXPECT_FALSE(gui.Has("SetPanelCursor(8,11)"));

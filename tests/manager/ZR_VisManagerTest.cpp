@@ -12,18 +12,9 @@
 #include "tests/support/ZR_RecordingVisGui.h"
 #include "tests/support/ZR_TestData.h"
 
-namespace {
-// Exposes the state fields for the checks of their defaults.
-class InspectableManager : public ZR_VisManager {
- public:
-  using ZR_VisManager::ZR_VisManager;
-  using ZR_VisManager::m_pViewports;
-};
-}  // namespace
-
 TEST(Manager, ConstructionSetsTheDocumentedDefaults) {
   ZR_RecordingVisGui gui;
-  InspectableManager m(&gui);
+  ZR_VisManager m(&gui);
   EXPECT_EQ(m.Viewports(), nullptr);
   EXPECT_EQ(m.RepaintFlags(), nullptr);
   EXPECT_FALSE(m.IsOffscreenReady());
@@ -31,7 +22,7 @@ TEST(Manager, ConstructionSetsTheDocumentedDefaults) {
   EXPECT_EQ(m.ScreenState().nRenderQuality, 0);
   EXPECT_EQ(m.ScreenState().nStillQuality, 3);
   EXPECT_EQ(m.ScreenState().nRepaintQuality, 3);
-  EXPECT_FALSE(m.RunStateForSetUp().bBusy);
+  EXPECT_FALSE(m.IsBusy());
   EXPECT_FALSE(m.IsInitialised());
   EXPECT_FALSE(m.IsVolumeLoaded());
   EXPECT_TRUE(m.ScreenState().bAutoQuality);
@@ -195,11 +186,14 @@ TEST(ManagerPanels, ViewSlotOfEveryPanel) {
 
 TEST(ManagerPanels, SetupPanelViewSizesTheTrackballFromIntegerHalves) {
   ZR_RecordingVisGui gui;
-  InspectableManager m(&gui);
+  ZR_VisManager m(&gui);
   ZR_ViewportTable viewports;
   viewports.SetSize(0, 801, 601);
   viewports.SetSize(8, 300, 451);
-  m.m_pViewports = &viewports;
+  // The window's table as start-up takes it; without a rendering platform the start fails,
+  // which the panel sizes do not need.
+  EXPECT_NE(m.OnCreate(&viewports), VR_OK);
+  ASSERT_EQ(m.Viewports(), &viewports);
   m.SetupPanelView(0);
   EXPECT_EQ(m.Trackball().nWidth, 801);
   EXPECT_EQ(m.Trackball().nHeight, 601);

@@ -72,7 +72,7 @@ TEST(SettingsItems, SeveralChangesComeInApplicationOrder) {
   after.Display().labelMode = 1;
   EXPECT_EQ(Items::Changed(before, after), (std::vector<int32_t>{0, 7, 5, 8, 6, 20, 22}));
   EXPECT_EQ(Items::DefaultsApplied(),
-            (std::vector<int32_t>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20}));
+            (std::vector<int32_t>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 23}));
 }
 
 TEST(SettingsItems, QualitySliderStepsAreTenPercent) {

@@ -21,7 +21,7 @@ namespace fs = std::filesystem;
 namespace {
 const char* const kDefaultFile =
     "1\n0\n0\n1\n1\n0.2\n20\n0\n1\n1\n1\n0\n100\n5\n1684633187\n1\n0\n0\n2\n1\n1\n1\n0\n2\n2.5\n"
-    "16\n1000\n700\n150\n0\n";
+    "16\n1000\n700\n150\n0\n0\n";
 
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
@@ -43,7 +43,7 @@ std::string DefaultWith(int line, const std::string& value) {
 void ChangeEverything(ZR_Vis3DSettings& s) {
   s.Display() = {false, false, false, 2, true};
   s.CutPlane() = {0.25f, 0.5f, 0.75f, 0.35f, false, true, 12.5f};
-  s.Renderer() = {3, 4, 2, false, false, 1, 1.5f, 3.25f, 0.5f};
+  s.Renderer() = {3, 4, 2, false, false, 1, 1.5f, 3.25f, 0.5f, 2};
   s.Avi() = {0x64697678u, 70, 25};
   s.Performance().disableUndo = false;
   s.Performance().disableSubset = true;
@@ -51,7 +51,7 @@ void ChangeEverything(ZR_Vis3DSettings& s) {
 }
 }  // namespace
 
-TEST(Settings, DefaultFileIsTheThirtyDocumentedLines) {
+TEST(Settings, DefaultFileIsTheThirtyOneDocumentedLines) {
   const fs::path dir = ZR_TestData::ScratchDir("settings_default");
   ZR_Vis3DSettings settings((dir / ZR_Vis3DSettings::kFileName).string());
   EXPECT_FALSE(fs::exists(dir / ZR_Vis3DSettings::kFileName));  // reading creates nothing
@@ -76,6 +76,25 @@ TEST(Settings, WrittenAndReadBackReproducesEveryStoredField) {
   EXPECT_EQ(read.Performance().skipThreshold, 0);
   EXPECT_EQ(read.Performance().opacityThreshold, 0.0f);
   EXPECT_EQ(read.Text(), written.Text());
+}
+
+// The file of the version before the 3D renderer setting ends a value early: the renderer
+// stays automatic. Values beyond the three choices are not taken.
+TEST(Settings, TheRendererChoiceIsTheLastValueAndOlderFilesLeaveItAutomatic) {
+  std::vector<std::string> lines = Lines(kDefaultFile);
+  lines.pop_back();
+  std::string older;
+  for (const std::string& l : lines) older += l + "\n";
+  ZR_Vis3DSettings chosen;
+  chosen.Renderer().renderer3d = 2;
+  chosen.ReadText(older);
+  EXPECT_EQ(chosen.Renderer().renderer3d, 2);  // nothing read for it: kept
+  ZR_Vis3DSettings read;
+  read.ReadText(DefaultWith(31, "2"));
+  EXPECT_EQ(read.Renderer().renderer3d, 2);
+  read.ReadText(DefaultWith(31, "3"));
+  EXPECT_EQ(read.Renderer().renderer3d, 2);  // out of range: kept
+  EXPECT_EQ(ZR_Vis3DSettings().Renderer().renderer3d, 0);
 }
 
 TEST(Settings, CompressorZeroIsStoredAsZero) {
@@ -167,7 +186,7 @@ TEST(Settings, OutOfRangeValueKeepsItsFieldAndReadingGoesOn) {
     ZR_Vis3DSettings s;
     s.ReadText(text);
     EXPECT_TRUE(c.keptDefault(s)) << "line " << c.line << " = " << c.value;
-    EXPECT_TRUE(s.Region().invertSelection) << "line " << c.line << " = " << c.value;
+    EXPECT_EQ(s.Renderer().renderer3d, 1) << "line " << c.line << " = " << c.value;
   }
   // In range, each of those fields takes the value.
   ZR_Vis3DSettings s;

@@ -347,3 +347,6 @@ void ZR_RecordingEngine::CancelRadialSeries() { m_pReal->CancelRadialSeries(); }
 int32_t ZR_RecordingEngine::ActiveCurvePoints() const { return m_pReal->ActiveCurvePoints(); }
 void ZR_RecordingEngine::ReportResult(int32_t code, const std::string& detail) { m_pReal->ReportResult(code, detail); }
 const ZR_Box& ZR_RecordingEngine::Voi() const { return m_pReal->Voi(); }
+void ZR_RecordingEngine::ChooseRenderer(int32_t choice) { m_pReal->ChooseRenderer(choice); }
+bool ZR_RecordingEngine::UsesCpuRayCaster() const { return m_pReal->UsesCpuRayCaster(); }
+void ZR_RecordingEngine::InvalidateView() { m_pReal->InvalidateView(); }

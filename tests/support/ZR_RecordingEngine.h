@@ -156,6 +156,9 @@ class ZR_RecordingEngine : public ZR_Engine {
 
   void ReportResult(int32_t code, const std::string& detail = {}) override;
   const ZR_Box& Voi() const override;
+  void ChooseRenderer(int32_t choice) override;
+  bool UsesCpuRayCaster() const override;
+  void InvalidateView() override;
 
   // The engine behind the recording.
   ZR_VisManager& Real() { return *m_pReal; }

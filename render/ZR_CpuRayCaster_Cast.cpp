@@ -1,0 +1,496 @@
+// The rays: the view's geometry for one frame, and the per-pixel march through the bricks.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "render/ZR_CpuRayCaster.h"
+#include "render/ZR_CpuRayCaster_Frame.h"
+#include "render/ZR_Matrix4.h"
+#include "render/ZR_RowWorkers.h"
+
+namespace {
+// A fixed per-pixel offset in [0, 1): the same picture every time, no pattern to see.
+inline float Jitter(uint32_t x, uint32_t y) {
+  uint32_t h = x * 0x8da6b343u ^ y * 0xd8163841u;
+  h ^= h >> 16;
+  h *= 0x7feb352du;
+  h ^= h >> 15;
+  h *= 0x846ca68bu;
+  h ^= h >> 16;
+  return static_cast<float>(h >> 8) * (1.0f / 16777216.0f);
+}
+
+// General 4 x 4 inverse (Gauss-Jordan with pivoting); false when singular.
+bool Invert(const ZR_Matrix4& in, double out[16]) {
+  double a[4][8];
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c) {
+      a[r][c] = in.At(r, c);
+      a[r][c + 4] = r == c ? 1 : 0;
+    }
+  for (int c = 0; c < 4; ++c) {
+    int pivot = c;
+    for (int r = c + 1; r < 4; ++r)
+      if (std::fabs(a[r][c]) > std::fabs(a[pivot][c])) pivot = r;
+    if (std::fabs(a[pivot][c]) < 1e-300) return false;
+    if (pivot != c)
+      for (int k = 0; k < 8; ++k) std::swap(a[c][k], a[pivot][k]);
+    const double d = a[c][c];
+    for (int k = 0; k < 8; ++k) a[c][k] /= d;
+    for (int r = 0; r < 4; ++r) {
+      if (r == c) continue;
+      const double f = a[r][c];
+      if (f != 0)
+        for (int k = 0; k < 8; ++k) a[r][k] -= f * a[c][k];
+    }
+  }
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c) out[c * 4 + r] = a[r][c + 4];
+  return true;
+}
+
+// A plane given in object coordinates under `modelView`, as OpenGL keeps it: in eye
+// coordinates, p * inverse(modelView).
+bool EyePlane(const double plane[4], const ZR_Matrix4& modelView, double out[4]) {
+  double inverse[16];
+  if (!Invert(modelView, inverse)) return false;
+  for (int c = 0; c < 4; ++c) {
+    double sum = 0;
+    for (int r = 0; r < 4; ++r) sum += plane[r] * inverse[c * 4 + r];
+    out[c] = sum;
+  }
+  return true;
+}
+
+constexpr int32_t kBrickShift = 3;
+static_assert(ZR_CpuRayCaster::kBrickSize == 1 << kBrickShift);
+constexpr int32_t kGroupShift = kBrickShift + 2;  // groups of 4 x 4 x 4 bricks
+static_assert(ZR_CpuRayCaster::kGroupBricks == 4);
+
+inline int32_t CellOf(float u, int32_t maxCell) {
+  // floor without a library call: positions never lie 64 voxels before the volume.
+  const int32_t c = static_cast<int32_t>(u + 64.0f) - 64;
+  return c < 0 ? 0 : (c > maxCell ? maxCell : c);
+}
+}  // namespace
+
+// The trilinear sample at voxel coordinates u (clamped to the edge voxels, as the texture is),
+// in table units.
+static inline float SampleAt(const ZR_CpuRayCaster::Frame& f, float ux, float uy, float uz) {
+  const int32_t x0 = CellOf(ux, f.aMaxCell[0]);
+  const int32_t y0 = CellOf(uy, f.aMaxCell[1]);
+  const int32_t z0 = CellOf(uz, f.aMaxCell[2]);
+  const float fx = std::clamp(ux - static_cast<float>(x0), 0.0f, 1.0f);
+  const float fy = std::clamp(uy - static_cast<float>(y0), 0.0f, 1.0f);
+  const float fz = std::clamp(uz - static_cast<float>(z0), 0.0f, 1.0f);
+  const int64_t ox = f.aDims[0] > 1 ? f.nStepX : 0;
+  const int64_t oy = f.aDims[1] > 1 ? f.nStepY : 0;
+  const uint16_t* s0 = f.ppSlices[z0];
+  const uint16_t* s1 = f.ppSlices[f.aDims[2] > 1 ? z0 + 1 : z0];
+  const int64_t o = int64_t{y0} * f.nStepY + int64_t{x0} * f.nStepX;
+  const float a00 = s0[o] + fx * (static_cast<float>(s0[o + ox]) - s0[o]);
+  const float a10 = s0[o + oy] + fx * (static_cast<float>(s0[o + oy + ox]) - s0[o + oy]);
+  const float a01 = s1[o] + fx * (static_cast<float>(s1[o + ox]) - s1[o]);
+  const float a11 = s1[o + oy] + fx * (static_cast<float>(s1[o + oy + ox]) - s1[o + oy]);
+  const float b0 = a00 + fy * (a10 - a00);
+  const float b1 = a01 + fy * (a11 - a01);
+  return (b0 + fz * (b1 - b0)) * f.fScale;
+}
+
+static inline int32_t EntryOf(const ZR_CpuRayCaster::Frame& f, float value) {
+  const int32_t e = static_cast<int32_t>(value);
+  return e < 0 ? 0 : (e >= f.nEntries ? f.nEntries - 1 : e);
+}
+
+// The head-light terms of the shaded fragment program, on the table colour c.
+static inline void Shade(const ZR_CpuRayCaster::Frame& f, float ux, float uy, float uz, float c[3]) {
+  float g[3] = {(SampleAt(f, ux + 1, uy, uz) - SampleAt(f, ux - 1, uy, uz)) * 0.5f * f.fNormalise,
+                (SampleAt(f, ux, uy + 1, uz) - SampleAt(f, ux, uy - 1, uz)) * 0.5f * f.fNormalise,
+                (SampleAt(f, ux, uy, uz + 1) - SampleAt(f, ux, uy, uz - 1)) * 0.5f * f.fNormalise};
+  const float length = std::sqrt(g[0] * g[0] + g[1] * g[1] + g[2] * g[2]);
+  const float inverse = 1.0f / std::max(length, 1e-6f);
+  const float d = (f.afView[0] * g[0] + f.afView[1] * g[1] + f.afView[2] * g[2]) * inverse;
+  float lum = std::clamp(-d, 0.0f, 1.0f);
+  const float spec = std::clamp(std::pow(std::clamp(d, 0.0f, 1.0f), f.fGloss), 0.0f, 0.4f);
+  lum = std::clamp(lum + spec, 0.0f, 1.0f);
+  if (length < 1e-6f) lum = 1;
+  for (int k = 0; k < 3; ++k) c[k] = std::clamp(f.fContrast * (lum * c[k] - 0.5f) + 0.5f * f.fBrightness, 0.0f, 1.0f);
+}
+
+// Into how many parts (2^level) a step must be cut whose values span entries [low, high]: one per 1/50 of change
+// in the step's opacity or opacity-weighted colour over that span, at most kMaxParts.
+static inline int32_t Parts(const ZR_CpuRayCaster::Frame& f, int32_t low, int32_t high) {
+  const int32_t span = 31 - __builtin_clz(static_cast<uint32_t>(high - low + 1));
+  const size_t stride = size_t(f.nEntries) * 4;
+  const float* maxA = f.pRangeMax + stride * span + 4 * size_t(low);
+  const float* maxB = f.pRangeMax + stride * span + 4 * size_t(high + 1 - (1 << span));
+  const float* minA = f.pRangeMin + stride * span + 4 * size_t(low);
+  const float* minB = f.pRangeMin + stride * span + 4 * size_t(high + 1 - (1 << span));
+  float change = 0;
+  for (int c = 0; c < 4; ++c) change = std::max(change, std::max(maxA[c], maxB[c]) - std::min(minA[c], minB[c]));
+  // Powers of two, so that the opacity of a part is a table's entry.
+  const int32_t wanted = 1 + static_cast<int32_t>(change * 50.0f);
+  int32_t level = 0;
+  while ((1 << level) < wanted && (1 << level) < ZR_CpuRayCaster::kMaxParts) ++level;
+  return level;
+}
+
+// Where (in t) a ray at voxel position u, direction dir, leaves the block of 2^shift cells a
+// side it is in (a brick, or a group of bricks); `blocks` such blocks span each axis.
+static inline double BlockExit(const ZR_CpuRayCaster::Frame& f, double t, const float u[3], const float dir[3],
+                               int32_t shift, const int32_t blocks[3]) {
+  double exit = std::numeric_limits<double>::infinity();
+  for (int a = 0; a < 3; ++a) {
+    if (dir[a] == 0) continue;
+    const int32_t b = CellOf(u[a], f.aMaxCell[a]) >> shift;
+    double boundary;
+    if (dir[a] > 0) {
+      if (b + 1 >= blocks[a]) continue;
+      boundary = double(b + 1) * (1 << shift);
+    } else {
+      if (b == 0) continue;
+      boundary = double(b) * (1 << shift);
+    }
+    exit = std::min(exit, t + (boundary - u[a]) / dir[a]);
+  }
+  return exit;
+}
+
+// One build for the cores that have AVX2 and FMA, one for any x86-64; the loader picks.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+__attribute__((target_clones("avx2,fma", "default")))
+#endif
+static void CastPixel(const ZR_CpuRayCaster::Frame& f, int32_t i, int32_t j, uint8_t* out) {
+  std::memset(out, 0, 4);
+  const double ex = f.dEyeX + i * f.dPixelX, ey = f.dEyeY + j * f.dPixelY;
+  double t0 = 0, t1 = f.dEnd;
+  for (int32_t p = 0; p < f.nPlanes; ++p) {
+    const double* q = f.aadPlanes[p];
+    const double s = q[0] * ex + q[1] * ey + q[2] * f.dStart + q[3];
+    const double k = -q[2];
+    if (k == 0) {
+      if (s < 0) return;
+    } else if (k > 0) {
+      t0 = std::max(t0, -s / k);
+    } else {
+      t1 = std::min(t1, -s / k);
+    }
+  }
+  double u0[3];
+  for (int a = 0; a < 3; ++a) {
+    u0[a] = f.adOrigin[a] + i * f.adAcross[a] + j * f.adUp[a];
+    const double lo = -0.5, hi = f.aDims[a] - 0.5;
+    if (f.adDir[a] == 0) {
+      if (u0[a] < lo || u0[a] > hi) return;
+      continue;
+    }
+    double ta = (lo - u0[a]) / f.adDir[a], tb = (hi - u0[a]) / f.adDir[a];
+    if (ta > tb) std::swap(ta, tb);
+    t0 = std::max(t0, ta);
+    t1 = std::min(t1, tb);
+  }
+  if (!(t1 > t0)) return;
+
+  double ds = f.dStep;
+  double first;
+  int64_t n;
+  bool single = false;
+  const int32_t m = f.nMajor;
+  if (f.nMode != 0) {
+    // The projections sample where the ray crosses the voxel planes across its main axis:
+    // along an axis the samples are the voxels themselves.
+    const double dm = f.adDir[m];
+    const double step = f.nPlaneStep;
+    const double a = u0[m] + t0 * dm, b = u0[m] + t1 * dm;
+    double p0, p1;
+    if (dm > 0) {
+      p0 = std::ceil(a / step) * step;
+      p1 = std::floor(b / step) * step;
+    } else {
+      p0 = std::floor(a / step) * step;
+      p1 = std::ceil(b / step) * step;
+    }
+    ds = step / std::fabs(dm);
+    n = static_cast<int64_t>(std::llround(std::fabs(p1 - p0) / step)) + 1;
+    if ((dm > 0 && p1 < p0) || (dm < 0 && p1 > p0)) return;
+    first = (p0 - u0[m]) / dm;
+  } else {
+    const double jitter = f.bJitter ? Jitter(static_cast<uint32_t>(i), static_cast<uint32_t>(j)) : 0.5;
+    first = t0 + jitter * ds;
+    if (first > t1) {
+      first = (t0 + t1) / 2;
+      n = 1;
+      single = true;
+    } else {
+      n = static_cast<int64_t>(std::floor((t1 - first) / ds)) + 1;
+    }
+  }
+  const float dir[3] = {static_cast<float>(f.adDir[0]), static_cast<float>(f.adDir[1]),
+                        static_cast<float>(f.adDir[2])};
+
+  float colour[4] = {0, 0, 0, 0};
+  float transparency = 1;
+  int32_t best = -1;  // maximum: the highest visible entry so far (monotonic tables)
+  float extreme[4];
+  bool any = false;
+  if (f.nMode == 1) std::fill_n(extreme, 4, std::numeric_limits<float>::infinity());
+  else std::fill_n(extreme, 4, 0.0f);
+  int64_t lastBrick = -1;
+  int64_t currentK = -2, nextK = -2;
+  float currentValue = 0, nextValue = 0;
+  const int32_t bx = f.aBricks[0], by = f.aBricks[1];
+
+  // Positions in float from the first sample on: a step adds what it always adds.
+  const float start[3] = {static_cast<float>(u0[0] + first * f.adDir[0]), static_cast<float>(u0[1] + first * f.adDir[1]),
+                          static_cast<float>(u0[2] + first * f.adDir[2])};
+  const float step[3] = {static_cast<float>(ds * f.adDir[0]), static_cast<float>(ds * f.adDir[1]),
+                         static_cast<float>(ds * f.adDir[2])};
+  const int32_t mx = f.aMacro[0], my = f.aMacro[1];
+  for (int64_t k = 0; k < n; ++k) {
+    const double t = single ? first : first + static_cast<double>(k) * ds;
+    const float kf = static_cast<float>(k);
+    float u[3] = {start[0] + kf * step[0], start[1] + kf * step[1], start[2] + kf * step[2]};
+    if (f.nMode != 0) u[m] = static_cast<float>(std::round((u0[m] + t * f.adDir[m])));  // on the plane exactly
+    const int32_t cx = CellOf(u[0], f.aMaxCell[0]), cy = CellOf(u[1], f.aMaxCell[1]), cz = CellOf(u[2], f.aMaxCell[2]);
+    const int64_t brick = (int64_t{cz >> kBrickShift} * by + (cy >> kBrickShift)) * bx + (cx >> kBrickShift);
+    if (brick != lastBrick) {
+      lastBrick = brick;
+      bool skip = !f.pVisible[brick];
+      if (!skip && f.nMode == 2 && f.bMonotonic && best >= 0)
+        skip = EntryOf(f, static_cast<float>(f.pBrickMax[brick]) * f.fScale) <= best;
+      if (skip) {
+        // A whole group of bricks at once where none of them shows.
+        const int64_t group = (int64_t{cz >> kGroupShift} * my + (cy >> kGroupShift)) * mx + (cx >> kGroupShift);
+        bool groupSkip = !f.pGroupVisible[group];
+        if (!groupSkip && f.nMode == 2 && f.bMonotonic && best >= 0)
+          groupSkip = EntryOf(f, static_cast<float>(f.pGroupMax[group]) * f.fScale) <= best;
+        const double exit = groupSkip ? BlockExit(f, t, u, dir, kGroupShift, f.aMacro)
+                                      : BlockExit(f, t, u, dir, kBrickShift, f.aBricks);
+        if (!(exit < t1)) break;
+        const double steps = (exit - first) / ds;
+        const auto whole = static_cast<int64_t>(steps);
+        const int64_t next = whole + (static_cast<double>(whole) < steps ? 1 : 0);
+        k = std::max(k, next - 1);  // the loop's increment takes it to `next` at least k + 1
+        continue;
+      }
+    }
+    if (f.nMode != 0) {
+      const int32_t e = EntryOf(f, SampleAt(f, u[0], u[1], u[2]));
+      const float* raw = f.pTable + 4 * e;
+      if (!(raw[3] > ZR_CpuRayCaster::kAlphaCut)) continue;
+      if (f.nMode == 1) {
+        for (int c = 0; c < 4; ++c) extreme[c] = std::min(extreme[c], raw[c]);
+      } else if (f.bMonotonic) {
+        best = std::max(best, e);
+      } else {
+        for (int c = 0; c < 4; ++c) extreme[c] = std::max(extreme[c], raw[c]);
+      }
+      any = true;
+      continue;
+    }
+
+    // This sample and its neighbours (each is fetched once while the ray goes on).
+    const float v = k == nextK ? nextValue : SampleAt(f, u[0], u[1], u[2]);
+    auto valueAt = [&](int64_t kk) {
+      const float q = static_cast<float>(kk);
+      return SampleAt(f, start[0] + q * step[0], start[1] + q * step[1], start[2] + q * step[2]);
+    };
+    const float previous = k == 0 ? v : (k - 1 == currentK ? currentValue : valueAt(k - 1));
+    const float following = k + 1 < n ? valueAt(k + 1) : v;
+    currentK = k;
+    currentValue = v;
+    nextK = k + 1;
+    nextValue = following;
+    const int32_t e = EntryOf(f, v);
+    const int32_t low = EntryOf(f, std::min(v, std::min(previous, following)));
+    const int32_t high = EntryOf(f, std::max(v, std::max(previous, following)));
+    if (low == high && !(f.pTable[4 * e + 3] > ZR_CpuRayCaster::kAlphaCut)) continue;
+    // The length this sample stands for, shorter at the ray's ends.
+    const double from = single || k == 0 ? t0 : t - ds / 2;
+    const double to = single || k == n - 1 ? t1 : t + ds / 2;
+    const bool whole = !single && k != 0 && k != n - 1;
+    // Where the table changes much between the neighbours' values, the step is cut into
+    // parts that follow the change (a thin layer or a sharp edge would fall between samples).
+    const int32_t level = f.pRun[low] == f.pRun[high] ? 0 : Parts(f, low, high);
+    const int32_t parts = 1 << level;
+    const double part = (to - from) / parts;
+    for (int32_t p = 0; p < parts; ++p) {
+      float at[3] = {u[0], u[1], u[2]};
+      int32_t entry = e;
+      if (parts > 1) {
+        const double tp = from + (p + 0.5) * part;
+        for (int a = 0; a < 3; ++a) at[a] = static_cast<float>(u0[a] + tp * f.adDir[a]);
+        entry = EntryOf(f, SampleAt(f, at[0], at[1], at[2]));
+      }
+      const float* raw = f.pTable + 4 * entry;
+      if (!(raw[3] > ZR_CpuRayCaster::kAlphaCut)) continue;
+      const float* c = f.pColour + 4 * entry;
+      float alpha = level == 0 ? c[3] : f.pPartAlpha[size_t(level - 1) * f.nEntries + entry];
+      if (!whole)
+        alpha = raw[3] >= 1 ? 1.0f
+                            : static_cast<float>(1.0 - std::pow(1.0 - std::clamp(static_cast<double>(raw[3]), 0.0, 1.0),
+                                                                part / f.dReference));
+      float rgb[3] = {c[0], c[1], c[2]};
+      if (f.bShade) Shade(f, at[0], at[1], at[2], rgb);
+      const float w = transparency * alpha;
+      colour[0] += w * rgb[0];
+      colour[1] += w * rgb[1];
+      colour[2] += w * rgb[2];
+      transparency *= 1 - alpha;
+    }
+    if (transparency < 1 - ZR_CpuRayCaster::kOpaque) break;
+  }
+
+  if (f.nMode == 0) {
+    colour[3] = 1 - transparency;
+  } else {
+    if (!any) return;
+    if (f.nMode == 2 && f.bMonotonic) std::copy_n(f.pTable + 4 * best, 4, extreme);
+    std::copy_n(extreme, 4, colour);
+  }
+  for (int c = 0; c < 4; ++c)
+    out[c] = static_cast<uint8_t>(std::lround(std::clamp(colour[c], 0.0f, 1.0f) * 255.0f));
+}
+
+bool ZR_CpuRayCaster::SetUpFrame(Frame& f, int32_t width, int32_t height) {
+  f = Frame{};
+  f.nWidth = width;
+  f.nHeight = height;
+  const int32_t* d = m_oSource.aDims;
+  const float* s = m_aVoxelScale;
+  const double ex = static_cast<double>(static_cast<float>(d[0]) * s[0]);
+  const double ey = static_cast<double>(static_cast<float>(d[1]) * s[1]);
+  const double ez = static_cast<double>(static_cast<float>(d[2]) * s[2]);
+  if (ex <= 0 || ey <= 0 || ez <= 0) return false;
+
+  // Eye to voxel, as the texture renderer's texture matrix takes a slice's point to the
+  // texture (in units of the x extent, centred), then to voxel centres.
+  const double a = m_oShared.ZAspect(), b = m_oShared.YAspect();
+  ZR_Matrix4 texture = ZR_Matrix4::Scaling(1, 1 / b, 1 / a) * ZR_Matrix4::Translation(0.5, b / 2, a / 2);
+  if (m_oShared.Corrected()) {
+    const int32_t* signs = m_oShared.AxisSigns();
+    texture = texture * ZR_Matrix4::FromDoubles(m_oShared.TextureOrientation()) *
+              ZR_Matrix4::Scaling(signs[0], signs[1], signs[2]);
+  }
+  texture = texture * ZR_Matrix4::FromFloats(m_oShared.Rotation()).UpperLeft3x3().Transposed();
+  const ZR_Matrix4 voxel = ZR_Matrix4::Translation(-0.5, -0.5, -0.5) * ZR_Matrix4::Scaling(d[0], d[1], d[2]) *
+                           texture * ZR_Matrix4::Scaling(1 / ex, 1 / ex, 1 / ex);
+
+  const float* w = m_oShared.Window();
+  f.dPixelX = (static_cast<double>(w[1]) - w[0]) / width;
+  f.dPixelY = (static_cast<double>(w[3]) - w[2]) / height;
+  f.dEyeX = w[0] + 0.5 * f.dPixelX;
+  f.dEyeY = w[2] + 0.5 * f.dPixelY;
+  f.dStart = std::sqrt(ex * ex + ey * ey + ez * ez) + 1;
+  f.dEnd = 2 * f.dStart;
+  const auto o = voxel.TransformPoint(f.dEyeX, f.dEyeY, f.dStart);
+  for (int k = 0; k < 3; ++k) {
+    f.adOrigin[k] = o[k];
+    f.adAcross[k] = voxel.At(k, 0) * f.dPixelX;
+    f.adUp[k] = voxel.At(k, 1) * f.dPixelY;
+    f.adDir[k] = -voxel.At(k, 2);
+  }
+
+  // Clip planes: the VOI's six and the cut's one or two, in eye coordinates.
+  const ZR_Matrix4 rotation = ZR_Matrix4::FromFloats(m_oShared.Rotation());
+  auto add = [&f](const double plane[4], const ZR_Matrix4& modelView) {
+    if (f.nPlanes < Frame::kMaxPlanes && EyePlane(plane, modelView, f.aadPlanes[f.nPlanes])) ++f.nPlanes;
+  };
+  if (m_oShared.VoiEnabled()) {
+    const ZR_Box& box = m_oShared.GetVoi();
+    for (int k = 0; k < 3; ++k) {
+      const double c = static_cast<double>(box.GetPosition()[k]) * s[k];
+      const double size = static_cast<double>(box.GetSize()[k]) * s[k];
+      const double e = static_cast<double>(d[k]) * s[k];
+      double lower[4] = {0, 0, 0, e / 2 - c + size / 2};
+      double upper[4] = {0, 0, 0, -(e / 2 - c - size / 2)};
+      lower[k] = 1;
+      upper[k] = -1;
+      add(lower, rotation);
+      add(upper, rotation);
+    }
+  }
+  const ZR_CutState& cut = m_oShared.Cut();
+  if (cut.bOn) {
+    const ZR_Matrix4 modelView = rotation * ZR_Matrix4::FromFloats(cut.afMatrix);
+    const int32_t k = std::clamp(cut.nAxis, 0, 2);
+    auto plane = [&](double constant, int32_t side) {
+      double equation[4] = {0, 0, 0, constant};
+      equation[k] = k == 0 ? -side : side;
+      add(equation, modelView);
+    };
+    const double p = cut.dPosition, t = cut.fSlabThickness;
+    if (cut.bMprSlab) {
+      const double lowest = p - t / 2;
+      plane(-lowest, 1);
+      plane(t + lowest, -1);
+    } else {
+      plane(p, 1);
+      if (cut.bSlabCut) plane(t - p, -1);
+    }
+  }
+
+  const double rate = m_fSamplingRate > 0 ? m_fSamplingRate : kReferenceRate;
+  f.dReference = m_dReferenceLength;
+  f.dStep = m_dReferenceLength * kReferenceRate / rate / m_fOversampling * (m_bReduced ? 2 : 1);
+  f.nMode = m_oShared.BlendMode() == 1 ? 1 : (m_oShared.BlendMode() == 2 ? 2 : 0);
+  f.bJitter = m_bJitter;
+  f.nMajor = 0;
+  for (int k = 1; k < 3; ++k)
+    if (std::fabs(f.adDir[k]) > std::fabs(f.adDir[f.nMajor])) f.nMajor = k;
+  f.nPlaneStep = m_bReduced ? 2 : 1;
+  Classify(f.dStep);
+
+  // Shading on the full picture only, as the texture renderer shades only its full copy.
+  f.bShade = m_bShading && !m_bReduced && f.nMode == 0;
+  if (f.bShade) {
+    // The program's view vector: the third row of the inverse texture matrix.
+    double inverse[16];
+    if (Invert(texture, inverse))
+      for (int k = 0; k < 3; ++k) f.afView[k] = static_cast<float>(inverse[k * 4 + 2]);
+    f.fBrightness = m_fBrightness;
+    f.fContrast = m_fContrast;
+    f.fGloss = m_fGloss;
+  }
+  const int32_t entries = static_cast<int32_t>(m_aVisibleSum.size()) - 1;
+  f.nEntries = entries;
+  f.fNormalise = 1.0f / static_cast<float>(entries);
+
+  f.ppSlices = m_oSource.apSlices.data();
+  f.nStepX = m_oSource.nStepX;
+  f.nStepY = m_oSource.nStepY;
+  f.fScale = m_oSource.fScale;
+  for (int k = 0; k < 3; ++k) {
+    f.aDims[k] = d[k];
+    f.aMaxCell[k] = std::max(d[k] - 2, 0);
+    f.aBricks[k] = m_aBricks[k];
+  }
+  f.pVisible = m_aBrickVisible.data();
+  f.pGroupVisible = m_aGroupVisible.data();
+  f.pGroupMax = m_aGroupMax.data();
+  for (int k = 0; k < 3; ++k) f.aMacro[k] = m_aGroups[k];
+  f.pBrickMax = m_aBrickMax.data();
+  f.pColour = m_aColour.data();
+  f.pTable = m_aRawTable.data();
+  f.pRangeMax = m_aRangeMax.data();
+  f.pRun = m_aRun.data();
+  f.pPartAlpha = m_aPartAlpha.data();
+  f.pRangeMin = m_aRangeMin.data();
+  f.bMonotonic = m_bMipMonotonic;
+  f.pPixels = m_aPixels.data();
+  return entries > 0;
+}
+
+void ZR_CpuRayCaster::CastTiles(const Frame& f) {
+  const int32_t across = (f.nWidth + Frame::kTile - 1) / Frame::kTile;
+  const int32_t down = (f.nHeight + Frame::kTile - 1) / Frame::kTile;
+  m_pWorkers->Run(across * down, 1, [&f, across](int32_t firstTile, int32_t endTile) {
+    for (int32_t tile = firstTile; tile < endTile; ++tile) {
+      const int32_t x0 = (tile % across) * Frame::kTile, y0 = (tile / across) * Frame::kTile;
+      const int32_t x1 = std::min(x0 + Frame::kTile, f.nWidth), y1 = std::min(y0 + Frame::kTile, f.nHeight);
+      for (int32_t j = y0; j < y1; ++j)
+        for (int32_t i = x0; i < x1; ++i) CastPixel(f, i, j, f.pPixels + (size_t(j) * f.nWidth + i) * 4);
+    }
+  });
+}
