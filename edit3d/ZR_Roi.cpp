@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "render/ZR_GlFunctions.h"
-
 void ZR_Roi::ResetRoi() {
   m_nSegmentCount = 0;
   m_nPointCount = 0;
@@ -49,20 +47,14 @@ void ZR_Roi::CloseRoi() {
   m_bClosed = true;
 }
 
-void ZR_Roi::DrawRoi(const ZR_GlFunctions& gl) const {
-  gl.MatrixMode(GL_MODELVIEW);
-  gl.PushMatrix();
-  gl.LoadIdentity();
-  gl.Color3f(0, 1, 0);
-  gl.Begin(GL_LINES);
+std::vector<ZR_Roi::ViewPoint> ZR_Roi::SegmentEnds() const {
+  std::vector<ViewPoint> ends;
+  ends.reserve(static_cast<size_t>(m_nSegmentCount) * 2);
   for (int32_t i = 0; i < m_nSegmentCount; ++i) {
-    const ViewPoint& a = ViewPointAt(i);
-    const ViewPoint& b = ViewPointAt(i + 1);
-    gl.Vertex2f(a.x, a.y);
-    gl.Vertex2f(b.x, b.y);
+    ends.push_back(ViewPointAt(i));
+    ends.push_back(ViewPointAt(i + 1));
   }
-  gl.End();
-  gl.PopMatrix();
+  return ends;
 }
 
 namespace {

@@ -7,8 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-
-struct ZR_GlFunctions;
+#include <vector>
 
 class ZR_Roi {
  public:
@@ -40,9 +39,8 @@ class ZR_Roi {
   bool AddVoxelPoint(int32_t x, int32_t y);
   // Adds the first point again; nothing without a point or when closed already.
   void CloseRoi();
-  // One line per segment between consecutive view points, green, with the model-view matrix
-  // set to the identity for the duration (the current projection is the view window).
-  void DrawRoi(const ZR_GlFunctions& gl) const;
+  // What is drawn: both view-point ends of every segment, in order (a line each).
+  std::vector<ViewPoint> SegmentEnds() const;
 
   void SetRoiAxis(int32_t axis) { m_nAxis = axis; }
   void SetRoiShear(float s0, float s1) { m_afShear = {s0, s1}; }

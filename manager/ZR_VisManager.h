@@ -37,6 +37,7 @@
 #include "presets/ZR_PresetEditorHost.h"
 #include "render/OpenGlText.h"
 #include "render/PBuffer.h"
+#include "render/ZR_OverlayPainter.h"
 #include "render/RenderShared.h"
 #include "render/ZR_GpuPrograms.h"
 #include "render/ZR_SoftwareRenderer.h"
@@ -820,6 +821,7 @@ class ZR_VisManager : public ZR_Engine,
   // --- Rendering back end --------------------------------------------------------------------
   RenderShared& m_oShared;
   OpenGlText& m_oText;
+  ZR_OverlayPainter m_oPainter{m_oShared, m_oText};  // every OpenGL call of the overlays
   ZR_RenderPlatform* m_pPlatform = nullptr;
   const ZR_Vis3DSettings* m_pSettingsModel = nullptr;
   ZR_Vis3DSettings* m_pWritableSettings = nullptr;

@@ -228,64 +228,39 @@ void ZR_VisManager::DrawCurve(int32_t index) {
   const MprViewInfo& view = m_oMpr.aViews[index];
   const ZR_Curve& curve = view.oCurve;
   if (!view.bCurveMode || curve.PointCount() == 0 || !Gl()) return;
-  const ZR_GlFunctions& gl = *Gl();
   const float s = curve.DrawingScale();
   const int32_t width = PanelWidth(index);
   if (!(s > 0) || width <= 0) return;
+  using Painter = ZR_OverlayPainter;
+  const Painter::Colour green{0, 1, 0}, point{0, 1, 0.2f}, current{1, 1, 0};
+  Painter::Overlay overlay;
   // The pane's square in the curve's drawing units, y downwards as the pointer runs.
-  gl.MatrixMode(GL_PROJECTION);
-  gl.LoadIdentity();
-  gl.Ortho(-s / 2, s / 2, s / 2, -s / 2, -5000, 5000);
-  gl.MatrixMode(GL_MODELVIEW);
-  gl.LoadIdentity();
-  gl.Disable(GL_TEXTURE_2D);
-  gl.Disable(GL_TEXTURE_3D);
-  gl.Disable(GL_BLEND);
-  gl.Disable(GL_DEPTH_TEST);
+  overlay.frame = Painter::Frame::Ortho(-s / 2, s / 2, s / 2, -s / 2, -5000, 5000);
   const float pixel = s / static_cast<float>(width);
 
-  gl.Color3f(0, 1, 0);
-  gl.Begin(GL_LINE_STRIP);
+  Painter::Item& strip = overlay.Add(Painter::Shape::kLineStrip, green);
   for (int32_t i = 0; i < curve.PointCount(); ++i)
-    gl.Vertex2f(static_cast<float>(curve.DrawX(i)), static_cast<float>(curve.DrawY(i)));
-  gl.End();
+    strip.points.push_back({static_cast<float>(curve.DrawX(i)), static_cast<float>(curve.DrawY(i))});
 
-  auto dot = [&](float x, float y, float side) {
-    const float h = side * pixel / 2;
-    gl.Begin(GL_QUADS);
-    gl.Vertex2f(x - h, y - h);
-    gl.Vertex2f(x + h, y - h);
-    gl.Vertex2f(x + h, y + h);
-    gl.Vertex2f(x - h, y + h);
-    gl.End();
-  };
   for (int32_t i = 0; i < curve.PointCount(); ++i) {
-    const bool current = i == curve.CurrentPoint();
-    if (current)
-      gl.Color3f(1, 1, 0);
-    else
-      gl.Color4f(0, 1, 0.2f, 1);
-    dot(static_cast<float>(curve.DrawX(i)), static_cast<float>(curve.DrawY(i)), current ? kCurrentDot : kDot);
+    const bool isCurrent = i == curve.CurrentPoint();
+    const float h = (isCurrent ? kCurrentDot : kDot) * pixel / 2;
+    overlay.Box(isCurrent ? current : point, {static_cast<float>(curve.DrawX(i)), static_cast<float>(curve.DrawY(i))}, h,
+                h);
   }
 
   // Where the sections at intervals cut the curve, while the window shows them.
   if (index == m_oMpr.nActiveView && !curve.CurveView() && curve.SectionType() == ZR_Curve::kAtIntervals) {
     const float half = curve.SectionWidth() * s / 2;
-    gl.Begin(GL_LINES);
     for (const ZR_Curve::Section& section : curve.Sections()) {
-      if (section.slot == curve.Current())
-        gl.Color3f(1, 1, 0);
-      else
-        gl.Color4f(0, 1, 0.2f, 1);
       float ax = 0, ay = 0;
       ZR_CurveReformat::Across(section, &ax, &ay);
       const float cx = (section.x - 0.5f) * s, cy = (section.y - 0.5f) * s;
-      gl.Vertex2f(cx - ax * half, cy - ay * half);
-      gl.Vertex2f(cx + ax * half, cy + ay * half);
+      overlay.Line(section.slot == curve.Current() ? current : point, {cx - ax * half, cy - ay * half},
+                   {cx + ax * half, cy + ay * half});
     }
-    gl.End();
   }
-  gl.Color4f(1, 1, 1, 1);
+  m_oPainter.Paint(overlay);
 }
 
 void ZR_VisManager::DrawCurvePicture() {
@@ -336,7 +311,7 @@ bool ZR_VisManager::MakeCurveCapture(ZR_Image* image) {
   if (!surface) surface = m_pViewports->aSurfaces[ZR_Panel::CurvedMpr];
   if (!surface || (!offscreen && !surface->MakeCurrent())) return false;
   const int32_t x0 = offscreen ? 0 : square[0], y0 = offscreen ? 0 : square[1];
-  Gl()->Viewport(x0, y0, side, side);
+  m_oPainter.Viewport(x0, y0, side, side);
   SelectQuality(0, false);
   m_oShared.SelectCopy(false);
   m_oTexture3dRenderer.UploadLut();

@@ -217,23 +217,10 @@ void ZR_VisManager::DrawVoiOutline(int32_t panel) {
   if (!m_oShared.VoiEnabled() || !ZR_Panel::IsOrtho(panel) || !Gl()) return;
   ZR_VoiOutline::Edges& e = m_oScreen.aVoiEdges[panel - ZR_Panel::Ortho0];
   if (!ZR_VoiOutline::Compute(panel, m_oShared.GetVoi(), VoiPane(panel), &e)) return;
-  ZR_GlFunctions& gl = *Gl();
+  ZR_OverlayPainter::Overlay overlay;
   // In pane pixels, row 0 at the top, on the pixel centres the edges were picked at.
-  gl.MatrixMode(GL_PROJECTION);
-  gl.PushMatrix();
-  gl.LoadIdentity();
-  gl.Ortho(0, PanelWidth(panel), PanelHeight(panel), 0, -1, 1);
-  gl.MatrixMode(GL_MODELVIEW);
-  gl.PushMatrix();
-  gl.LoadIdentity();
-  gl.Disable(GL_DEPTH_TEST);
-  gl.Disable(GL_TEXTURE_2D);
-  gl.Disable(GL_TEXTURE_3D);
-  gl.Disable(GL_BLEND);
-  gl.Disable(GL_ALPHA_TEST);
-  gl.PolygonMode(GL_FRONT_AND_BACK, GL_LINE);
-  gl.LineWidth(1.0f);
-  gl.Color3f(kOutlineColour[0], kOutlineColour[1], kOutlineColour[2]);
+  overlay.frame = ZR_OverlayPainter::Frame::Ortho(0, PanelWidth(panel), PanelHeight(panel), 0, -1, 1);
+  const ZR_OverlayPainter::Colour colour{kOutlineColour[0], kOutlineColour[1], kOutlineColour[2]};
   const float l = static_cast<float>(e.nLeft) + 0.5f, r = static_cast<float>(e.nRight) + 0.5f;
   const float t = static_cast<float>(e.nTop) + 0.5f, b = static_cast<float>(e.nBottom) + 0.5f;
   struct Side {
@@ -242,23 +229,9 @@ void ZR_VisManager::DrawVoiOutline(int32_t panel) {
   };
   const Side sides[4] = {{e.nTopFace, l, t, r, t}, {e.nRightFace, r, t, r, b}, {e.nBottomFace, r, b, l, b},
                          {e.nLeftFace, l, b, l, t}};
-  gl.LineStipple(1, kGrabbedStipple);
-  for (const Side& side : sides) {
-    // The edge under the pointer is drawn broken.
-    if (side.face == m_oPointer.nVoiEdge)
-      gl.Enable(GL_LINE_STIPPLE);
-    else
-      gl.Disable(GL_LINE_STIPPLE);
-    gl.Begin(GL_LINES);
-    gl.Vertex2f(side.x0, side.y0);
-    gl.Vertex2f(side.x1, side.y1);
-    gl.End();
-  }
-  gl.Disable(GL_LINE_STIPPLE);
-  gl.Color3f(1, 1, 1);
-  gl.PolygonMode(GL_FRONT_AND_BACK, GL_FILL);
-  gl.PopMatrix();
-  gl.MatrixMode(GL_PROJECTION);
-  gl.PopMatrix();
-  gl.MatrixMode(GL_MODELVIEW);
+  // The edge under the pointer is drawn broken.
+  for (const Side& side : sides)
+    overlay.Line(colour, {side.x0, side.y0}, {side.x1, side.y1}, 1,
+                 side.face == m_oPointer.nVoiEdge ? kGrabbedStipple : uint16_t{0});
+  m_oPainter.Paint(overlay);
 }

@@ -236,89 +236,55 @@ void ZR_VisManager::DrawAnnotations(int32_t index) {
   const ZR_Annotations& annotations = ViewAnnotations(index);
   if (annotations.IsEmpty()) return;
   const int32_t width = std::max(PanelWidth(index), 1), height = std::max(PanelHeight(index), 1);
-  ZR_GlFunctions& gl = *Gl();
-  gl.MatrixMode(GL_PROJECTION);
-  gl.PushMatrix();
-  gl.LoadIdentity();
-  gl.Ortho(0, 1, 0, 1, -5000, 5000);
-  gl.MatrixMode(GL_MODELVIEW);
-  gl.PushMatrix();
-  gl.LoadIdentity();
-  gl.Disable(GL_DEPTH_TEST);
-  gl.Disable(GL_TEXTURE_2D);
-  gl.Disable(GL_TEXTURE_3D);
-  gl.Disable(GL_BLEND);
-  gl.Disable(GL_LINE_STIPPLE);
-  gl.LineWidth(1.0f);
+  using Painter = ZR_OverlayPainter;
+  const Painter::Colour yellow{kYellow[0], kYellow[1], kYellow[2]}, orange{kOrange[0], kOrange[1], kOrange[2]};
+  Painter::Overlay overlay;
+  overlay.frame = Painter::Frame::Ortho(0, 1, 0, 1, -5000, 5000);
   // Labels are placed in -1..1 view coordinates.
-  auto print = [this](const std::string& text, double x, double y) {
-    m_oText.Print(text, static_cast<float>(x), static_cast<float>(y));
+  auto print = [&overlay](const Painter::Colour& colour, std::string text, double x, double y) {
+    overlay.Text(colour, std::move(text), static_cast<float>(x), static_cast<float>(y));
   };
 
   // A pixel value: a point 4 pixels across (drawn as a square) and its value beside it.
   const float halfX = kPointPixels / 2 / static_cast<float>(width), halfY = kPointPixels / 2 / static_cast<float>(height);
   for (const ZR_Annotations::PixelValue& p : annotations.PixelValues()) {
-    gl.Color3f(kOrange[0], kOrange[1], kOrange[2]);
-    gl.Begin(GL_QUADS);
-    gl.Vertex2f(p.x - halfX, p.y - halfY);
-    gl.Vertex2f(p.x + halfX, p.y - halfY);
-    gl.Vertex2f(p.x + halfX, p.y + halfY);
-    gl.Vertex2f(p.x - halfX, p.y + halfY);
-    gl.End();
-    gl.Color3f(kYellow[0], kYellow[1], kYellow[2]);
-    print(ZR_MeasureText::PixelValue(p.value), 2.0 * p.x - 1, 2.0 * p.y - 1);
+    overlay.Box(orange, {p.x, p.y}, halfX, halfY);
+    print(yellow, ZR_MeasureText::PixelValue(p.value), 2.0 * p.x - 1, 2.0 * p.y - 1);
   }
 
-  gl.Color3f(kYellow[0], kYellow[1], kYellow[2]);
-  gl.Begin(GL_LINES);
-  for (const ZR_Annotations::Ruler& r : annotations.Rulers()) {
-    gl.Vertex2f(r.x1, r.y1);
-    gl.Vertex2f(r.x2, r.y2);
-  }
-  gl.End();
+  Painter::Item& rulers = overlay.Add(Painter::Shape::kLines, yellow);
+  for (const ZR_Annotations::Ruler& r : annotations.Rulers())
+    rulers.points.insert(rulers.points.end(), {{r.x1, r.y1}, {r.x2, r.y2}});
   for (const ZR_Annotations::Ruler& r : annotations.Rulers()) {
     const ZR_MeasureGeometry::Offset d = ZR_MeasureGeometry::LabelOffset(r.x1, r.y1, r.x2, r.y2);
-    print(ZR_MeasureText::Length(r.length), 2.0 * r.x2 - 1 + d.dx, 2.0 * r.y2 - 1 + d.dy);
+    print(yellow, ZR_MeasureText::Length(r.length), 2.0 * r.x2 - 1 + d.dx, 2.0 * r.y2 - 1 + d.dy);
   }
 
-  gl.Begin(GL_LINES);
+  Painter::Item& angles = overlay.Add(Painter::Shape::kLines, yellow);
   for (const ZR_Annotations::Angle& a : annotations.Angles()) {
-    gl.Vertex2f(a.x1, a.y1);
-    gl.Vertex2f(a.x2, a.y2);
-    if (a.angle > 0) {
-      gl.Vertex2f(a.x2, a.y2);
-      gl.Vertex2f(a.x3, a.y3);
-    }
+    angles.points.insert(angles.points.end(), {{a.x1, a.y1}, {a.x2, a.y2}});
+    if (a.angle > 0) angles.points.insert(angles.points.end(), {{a.x2, a.y2}, {a.x3, a.y3}});
   }
-  gl.End();
   for (const ZR_Annotations::Angle& a : annotations.Angles()) {
     if (!(a.angle > 0)) continue;
     const ZR_MeasureGeometry::Offset d = ZR_MeasureGeometry::LabelOffset(a.x1, a.y1, a.x2, a.y2);
-    print(ZR_MeasureText::Angle(a.angle), 2.0 * a.x2 - 1 + d.dx, 2.0 * a.y2 - 1 + d.dy);
+    print(yellow, ZR_MeasureText::Angle(a.angle), 2.0 * a.x2 - 1 + d.dx, 2.0 * a.y2 - 1 + d.dy);
   }
 
   // A ROI: the ellipse inscribed in its box, and its statistics below the box's left corner
   // (whichever way it was dragged), kept inside the view.
   for (const ZR_Annotations::Roi& r : annotations.Rois()) {
     const double cx = r.x + r.width / 2.0, cy = r.y + r.height / 2.0;
-    gl.Color3f(kYellow[0], kYellow[1], kYellow[2]);
-    gl.Begin(GL_LINE_LOOP);
+    Painter::Item& ellipse = overlay.Add(Painter::Shape::kLineLoop, yellow);
     for (int32_t degree = 0; degree < kEllipseVertices; ++degree) {
       const double t = degree * std::numbers::pi / 180.0;
-      gl.Vertex2f(static_cast<float>(cx + r.width / 2.0 * std::cos(t)), static_cast<float>(cy + r.height / 2.0 * std::sin(t)));
+      ellipse.points.push_back({static_cast<float>(cx + r.width / 2.0 * std::cos(t)),
+                                static_cast<float>(cy + r.height / 2.0 * std::sin(t))});
     }
-    gl.End();
     const double left = std::min(r.x, r.x + r.width), bottom = std::min(r.y, r.y + r.height);
     const double textX = std::min(0.4, 2 * left - 1), textY = std::max(-0.9, 2 * bottom - 1.05);
-    gl.Color3f(kOrange[0], kOrange[1], kOrange[2]);
-    print(ZR_MeasureText::Range(r.minimum, r.maximum), textX, textY);
-    print(ZR_MeasureText::MeanAndDeviation(r.mean, r.deviation), textX, textY - 0.05);
+    print(orange, ZR_MeasureText::Range(r.minimum, r.maximum), textX, textY);
+    print(orange, ZR_MeasureText::MeanAndDeviation(r.mean, r.deviation), textX, textY - 0.05);
   }
-
-  gl.Disable(GL_LINE_STIPPLE);
-  gl.MatrixMode(GL_PROJECTION);
-  gl.PopMatrix();
-  gl.MatrixMode(GL_MODELVIEW);
-  gl.PopMatrix();
-  gl.Color4f(1, 1, 1, 1);
+  m_oPainter.Paint(overlay);
 }

@@ -268,35 +268,20 @@ void ZR_VisManager::DrawCrosshairs(int32_t index) {
   // What is not drawn cannot be grabbed.
   ZR_MprCrosshair::StoreRects(view, lines);
   if (lines.empty()) return;
-  ZR_GlFunctions& gl = *Gl();
   const double half = pane.fExtent / 2;
-  gl.MatrixMode(GL_PROJECTION);
-  gl.LoadIdentity();
-  gl.Ortho(-half, half, half, -half, -1, 1);  // as the plane is drawn: v runs down the pane
-  gl.MatrixMode(GL_MODELVIEW);
-  gl.LoadIdentity();
-  gl.Disable(GL_DEPTH_TEST);
-  gl.Disable(GL_TEXTURE_2D);
-  gl.Disable(GL_TEXTURE_3D);
-  gl.Disable(GL_BLEND);
-  gl.Color3f(kLineColour[0], kLineColour[1], kLineColour[2]);
+  ZR_OverlayPainter::Overlay overlay;
+  // As the plane is drawn: v runs down the pane.
+  overlay.frame = ZR_OverlayPainter::Frame::Ortho(-half, half, half, -half, -1, 1);
+  const ZR_OverlayPainter::Colour colour{kLineColour[0], kLineColour[1], kLineColour[2]};
   for (const ZR_MprCrosshair::Line& line : lines) {
     const bool hovered = ZR_MprCrosshair::Highlighted(line, m_oMpr.nCrosshairDrag);
     const bool boundary = line.nSide != 0;
-    gl.LineWidth(boundary ? 1.0f : 1.5f);
-    if (boundary || hovered) {
-      gl.LineStipple(1, boundary && hovered ? kBoundaryHoverStipple : kHoverStipple);
-      gl.Enable(GL_LINE_STIPPLE);
-    } else {
-      gl.Disable(GL_LINE_STIPPLE);
-    }
-    gl.Begin(GL_LINES);
-    gl.Vertex2f(line.afFrom[0], line.afFrom[1]);
-    gl.Vertex2f(line.afTo[0], line.afTo[1]);
-    gl.End();
+    uint16_t stipple = 0;
+    if (boundary || hovered) stipple = boundary && hovered ? kBoundaryHoverStipple : kHoverStipple;
+    overlay.Line(colour, {line.afFrom[0], line.afFrom[1]}, {line.afTo[0], line.afTo[1]}, boundary ? 1.0f : 1.5f,
+                 stipple);
   }
-  gl.Disable(GL_LINE_STIPPLE);
-  gl.LineWidth(1.0f);
+  m_oPainter.Paint(overlay);
 }
 
 // --- Orthogonal panes of the 3D screen ------------------------------------------------------------

@@ -30,7 +30,7 @@ ZR_DrawSurface* ZR_VisManager::MakePanelCurrent(int32_t index) {
   if (!m_pViewports || !Gl() || index < 0 || index >= ZR_ViewportTable::kSurfaceCount) return nullptr;
   ZR_DrawSurface* surface = m_pViewports->aSurfaces[index];
   if (!surface || !surface->MakeCurrent()) return nullptr;
-  Gl()->Viewport(0, 0, m_pViewports->Width(index), m_pViewports->Height(index));
+  m_oPainter.Viewport(0, 0, m_pViewports->Width(index), m_pViewports->Height(index));
   return surface;
 }
 

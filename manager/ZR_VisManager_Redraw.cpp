@@ -58,8 +58,7 @@ void ZR_VisManager::RedrawPanel(int32_t index, bool swap) {
 bool ZR_VisManager::ClearPanel(int32_t index) {
   ZR_DrawSurface* surface = MakePanelCurrent(index);
   if (!surface) return false;
-  Gl()->ClearColor(0, 0, 0, 0);
-  Gl()->Clear(GL_COLOR_BUFFER_BIT);
+  m_oPainter.Clear({0, 0, 0, 0});
   return surface->SwapBuffers();
 }
 
@@ -78,7 +77,7 @@ void ZR_VisManager::Draw3DPanel(int32_t index, float panX, float panY, float zoo
   const bool offscreen = surface != nullptr;
   if (!surface) surface = MakePanelCurrent(index);
   if (!surface) return;
-  if (offscreen) Gl()->Viewport(0, 0, m_pViewports->Width(index), m_pViewports->Height(index));
+  if (offscreen) m_oPainter.Viewport(0, 0, m_pViewports->Width(index), m_pViewports->Height(index));
 
   // A full-quality frame in parts shows the interactive one first.
   const bool inParts = DrawsInParts(index, panX, panY, zoom, swap, offscreen);
@@ -193,7 +192,7 @@ void ZR_VisManager::DrawMprPanel(int32_t index, bool swap) {
   ZR_DrawSurface* surface = MakePanelCurrent(index);
   if (!surface) return;
   SelectQuality(0, false);
-  Gl()->Clear(GL_COLOR_BUFFER_BIT);
+  m_oPainter.Clear({0, 0, 0, 0});
   const ZR_ScopedFlag drawing(m_oRun.bDrawing);
   ZR_ObliqueView& view = m_oMpr.aViews[index].oView;
   const bool active = index == m_oMpr.nActiveView;
@@ -223,7 +222,7 @@ void ZR_VisManager::DrawCurvePanel(bool swap, bool preview) {
   // A square as tall as the panel, centred across it.
   int32_t square[3];
   CurveSquare(square);
-  Gl()->Viewport(square[0], square[1], square[2], square[2]);
+  m_oPainter.Viewport(square[0], square[1], square[2], square[2]);
   SelectQuality(0, true);
   if (!active.bHasCurve) {
     (void)ClearPanel(ZR_Panel::CurvedMpr);

@@ -73,16 +73,12 @@ void ZR_VisManager::ClearRoi() {
 }
 
 void ZR_VisManager::DrawRoi() {
-  ZR_GlFunctions* gl = Gl();
-  if (!gl) return;
-  gl->Disable(GL_DEPTH_TEST);
-  gl->Disable(GL_TEXTURE_3D);
-  gl->Disable(GL_TEXTURE_2D);
-  gl->Disable(GL_BLEND);
-  gl->Disable(GL_ALPHA_TEST);
-  gl->Disable(GL_LINE_STIPPLE);
-  gl->LineWidth(1.0f);
-  m_oRoi.DrawRoi(*gl);
+  // One green line per segment, in the 3D view's window coordinates (its renderer's projection).
+  ZR_OverlayPainter::Overlay overlay;
+  overlay.frame = ZR_OverlayPainter::Frame::Current();
+  ZR_OverlayPainter::Item& lines = overlay.Add(ZR_OverlayPainter::Shape::kLines, {0, 1, 0});
+  for (const ZR_Roi::ViewPoint& p : m_oRoi.SegmentEnds()) lines.points.push_back({p.x, p.y});
+  m_oPainter.Paint(overlay);
 }
 
 void ZR_VisManager::SetRegionSettingsDialog(ZR_RegionSettingsDialog* dialog) {

@@ -62,9 +62,8 @@ void ZR_VisManager::BeginSlab(int32_t panel, int32_t mode) {
   if (m_pObserver) m_pObserver->SlabBegun(panel, mode);
   m_nBlendBeforeSlab = m_oTexture3dRenderer.GetBlendMode();
   // A minimum over nothing must stay the brightest value.
-  if (mode == MprViewInfo::kMinIp) Gl()->ClearColor(1, 1, 1, 1);
-  Gl()->Clear(GL_COLOR_BUFFER_BIT);
-  Gl()->ClearColor(0, 0, 0, 0);
+  const ZR_OverlayPainter::Colour white{1, 1, 1, 1}, black{0, 0, 0, 0};
+  m_oPainter.Clear(mode == MprViewInfo::kMinIp ? white : black);
   m_oTexture3dRenderer.SetBlendMode(mode == MprViewInfo::kMinIp ? 1 : mode == MprViewInfo::kMip ? 2 : 0);
 }
 
@@ -161,7 +160,7 @@ int32_t ZR_VisManager::RenderMprSeries(int32_t panel, int32_t action, const ZR_S
       result = VR_WRITE_FAILED;
       break;
     }
-    Gl()->Viewport(0, 0, PanelWidth(panel), PanelHeight(panel));
+    m_oPainter.Viewport(0, 0, PanelWidth(panel), PanelHeight(panel));
     SelectQuality(0, false);
     DrawSlab(panel, centre, thickness, false);
     if (capture) {

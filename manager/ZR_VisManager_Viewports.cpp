@@ -149,7 +149,7 @@ std::unique_ptr<uint8_t[]> ZR_VisManager::ReadPanel(int32_t index, int32_t* widt
   if (!surface || components <= 0 || componentBytes <= 0 ||
       PixelBytes(format, type) != components * componentBytes)
     return nullptr;
-  Gl()->Viewport(0, 0, w, h);
+  m_oPainter.Viewport(0, 0, w, h);
   w -= w % 4;
   h -= h % 4;
   if (w <= 0 || h <= 0) return nullptr;

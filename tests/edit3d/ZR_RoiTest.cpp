@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "edit3d/ZR_Roi.h"
-#include "tests/support/ZR_RecordingGl.h"
 
 namespace {
 constexpr float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
@@ -79,7 +78,7 @@ TEST(Roi, ClosingAddsTheFirstPointOnceAndResetEmptiesIt) {
   }
 }
 
-TEST(Roi, DrawsOneGreenLinePerSegmentInWindowCoordinates) {
+TEST(Roi, DrawsOneLinePerSegmentInWindowCoordinates) {
   ZR_Roi roi;
   const float points[3][2] = {{-10, 5}, {20.5f, 5}, {0, -30}};
   for (const auto& p : points) {
@@ -87,21 +86,18 @@ TEST(Roi, DrawsOneGreenLinePerSegmentInWindowCoordinates) {
     ASSERT_TRUE(roi.AddVoxelPoint(0, 0));
   }
   roi.CloseRoi();
-  ZR_RecordingGl gl;
-  roi.DrawRoi(gl.Table());
-  const std::vector<std::string> expected = {
-      "glMatrixMode(5888)", "glPushMatrix()", "glLoadIdentity()", "glColor3f(0,1,0)", "glBegin(1)",
-      "glVertex2f(-10,5)",  "glVertex2f(20.5,5)", "glVertex2f(20.5,5)", "glVertex2f(0,-30)",
-      "glVertex2f(0,-30)",  "glVertex2f(-10,5)", "glEnd()", "glPopMatrix()"};
-  EXPECT_EQ(gl.calls, expected);
+  auto flat = [](const std::vector<ZR_Roi::ViewPoint>& ends) {
+    std::vector<float> out;
+    for (const ZR_Roi::ViewPoint& p : ends) out.insert(out.end(), {p.x, p.y});
+    return out;
+  };
+  // Three segments, the last closing back to the first point.
+  EXPECT_EQ(flat(roi.SegmentEnds()), (std::vector<float>{-10, 5, 20.5f, 5, 20.5f, 5, 0, -30, 0, -30, -10, 5}));
 
-  // An outline of one point has nothing to draw but leaves the matrices as they were.
+  // An outline of one point has nothing to draw.
   ZR_Roi single;
   ASSERT_TRUE(single.AddViewPoint(1, 1) && single.AddVoxelPoint(1, 1));
-  gl.Clear();
-  single.DrawRoi(gl.Table());
-  EXPECT_EQ(gl.CallsTo("glVertex2f").size(), 0u);
-  EXPECT_EQ(gl.CallsTo("glPushMatrix").size(), gl.CallsTo("glPopMatrix").size());
+  EXPECT_TRUE(single.SegmentEnds().empty());
 }
 
 TEST(Roi, AClickLandsOnTheVoxelUnderItOnTheNearFaceOfTheVolume) {
