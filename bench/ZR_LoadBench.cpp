@@ -22,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/ZR_EngineObserver.h"
 #include "bench/ZR_BenchSeries.h"
 #include "core/ZR_Result.h"
 #include "dicom/ZR_DicomVolume.h"
@@ -56,10 +57,9 @@ struct Result {
 
 double RssMiB() { return double(ZR_BenchSeries::StatusKb("VmRSS:")) / 1024.0; }
 
-// The manager, telling the benchmark each allocation step as the load reaches it.
-class TimedManager : public ZR_VisManager {
+// Told each allocation step as the load reaches it.
+class LoadTimer : public ZR_EngineObserver {
  public:
-  using ZR_VisManager::ZR_VisManager;
   Result* result = nullptr;
   Clock::time_point start;
   double base = 0;
@@ -70,9 +70,9 @@ class TimedManager : public ZR_VisManager {
     s.seconds = std::chrono::duration<double>(Clock::now() - start).count();
     s.rssMiB = RssMiB() - base;
   }
-
- protected:
   void BeforeAllocation(const char* what) override { Mark(what); }
+  void SlabBegun(int32_t, int32_t) override {}
+  void SlabPlaneDrawn(int32_t, float) override {}
 };
 
 Result LoadOnce(const std::vector<std::string>& files, const fs::path& logDir, bool undo) {
@@ -86,7 +86,9 @@ Result LoadOnce(const std::vector<std::string>& files, const fs::path& logDir, b
   ZR_WindowlessPresetEditorGui presetGui;
   ZR_Vis3DSettings settings;
   settings.Performance().disableUndo = !undo;
-  TimedManager manager(&gui);
+  ZR_VisManager manager(&gui);
+  LoadTimer timer;
+  manager.SetObserver(&timer);
   manager.OpenLog(logDir.string());
   manager.SetSettingsModel(&settings);
   manager.SetVolumePreviewGui(&previewGui);
@@ -97,24 +99,24 @@ Result LoadOnce(const std::vector<std::string>& files, const fs::path& logDir, b
   // The peak is counted from here: what start-up holds is not the load's.
   malloc_trim(0);
   std::ofstream("/proc/self/clear_refs") << "5";
-  manager.base = RssMiB();
-  manager.result = &r;
-  manager.start = Clock::now();
+  timer.base = RssMiB();
+  timer.result = &r;
+  timer.start = Clock::now();
   int32_t count = static_cast<int32_t>(files.size());
   if ((r.code = manager.LoadStudy(files, count)) != VR_OK) return r;
-  r.readSeconds = std::chrono::duration<double>(Clock::now() - manager.start).count();
-  manager.Mark("(study read, preview made)");
+  r.readSeconds = std::chrono::duration<double>(Clock::now() - timer.start).count();
+  timer.Mark("(study read, preview made)");
   ZR_DicomVolume* volume = manager.GetVolume();
   volume->m_nFirst = manager.VolumePreview()->Start();
   volume->m_nLast = manager.VolumePreview()->End();
   r.code = manager.LoadVolume(volume);
-  r.loadSeconds = std::chrono::duration<double>(Clock::now() - manager.start).count() - r.readSeconds;
-  manager.Mark("(loaded and shown)");
-  r.peakMiB = double(ZR_BenchSeries::StatusKb("VmHWM:")) / 1024.0 - manager.base;
-  r.afterMiB = RssMiB() - manager.base;
+  r.loadSeconds = std::chrono::duration<double>(Clock::now() - timer.start).count() - r.readSeconds;
+  timer.Mark("(loaded and shown)");
+  r.peakMiB = double(ZR_BenchSeries::StatusKb("VmHWM:")) / 1024.0 - timer.base;
+  r.afterMiB = RssMiB() - timer.base;
   for (int i = 0; i < r.steps; ++i)
     if (std::strcmp(r.step[i].name, "slice stack") == 0) r.uploadedAt = r.step[i].seconds;
-  manager.result = nullptr;
+  timer.result = nullptr;
   // Once more: the cost of a load without reading and without the driver's first-use work.
   const auto again = Clock::now();
   if (r.code == VR_OK) r.code = manager.LoadVolume(volume);

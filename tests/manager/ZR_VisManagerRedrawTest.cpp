@@ -258,6 +258,7 @@ TEST_F(Redraw, QualityLevelsChooseTheCopyAndTheSamplingRate) {
 TEST_F(Redraw, TheCpuRayCasterDrawsTheThreeDViewWhenChosen) {
   Start();
   ShowVolume();
+  manager->Show3DScreen();  // panel 0 is the 3D screen's (a load shows the MPR screen)
   ZR_Vis3DSettings settings;
   settings.Renderer().renderer3d = ZR_RendererChoice::kCpu;
   manager->SetSettingsModel(&settings);

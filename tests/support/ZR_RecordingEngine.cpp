@@ -351,7 +351,5 @@ const ZR_Box& ZR_RecordingEngine::Voi() const { return m_pReal->Voi(); }
 void ZR_RecordingEngine::ChooseRenderer(int32_t choice) { m_pReal->ChooseRenderer(choice); }
 bool ZR_RecordingEngine::UsesCpuRayCaster() const { return m_pReal->UsesCpuRayCaster(); }
 void ZR_RecordingEngine::InvalidateView() { m_pReal->InvalidateView(); }
-std::unique_ptr<ZR_StudySource> ZR_RecordingEngine::NewStudySource() {
-  Record("NewStudySource");
-  return m_pReal->NewStudySource();
-}
+// A source is made, not an action taken: not recorded.
+std::unique_ptr<ZR_StudySource> ZR_RecordingEngine::NewStudySource() { return m_pReal->NewStudySource(); }
