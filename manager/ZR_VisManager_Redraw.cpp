@@ -155,7 +155,10 @@ void ZR_VisManager::DrawOrthoPanel(int32_t index, int32_t axis, bool swap) {
   ZR_ScopedFlag drawing(m_oRun.bDrawing);
   m_oShared.SelectCopy(false);
   m_oTexture3dRenderer.UploadLut();
-  bool resident = m_pRenderer->DrawOrthoSlice(axis, index, m_oMpr.oOrthoViews);
+  // The slices are the slicer's, also while the CPU ray caster draws the 3D view.
+  ZR_VolumeRenderer* slicer =
+      m_pRenderer != &m_oTexture3dRenderer && !m_oAdapter.bSoftwareRendering ? &m_oTexture3dRenderer : m_pRenderer;
+  bool resident = slicer->DrawOrthoSlice(axis, index, m_oMpr.oOrthoViews);
   if (!resident && m_oVolume.bJustLoaded) {
     // Right after a load the driver may still be placing the textures: draw the slices
     // once more before warning.
@@ -165,7 +168,7 @@ void ZR_VisManager::DrawOrthoPanel(int32_t index, int32_t axis, bool swap) {
     drawing.Set();
     surface = MakePanelCurrent(index);
     if (!surface) return;
-    resident = m_pRenderer->DrawOrthoSlice(axis, index, m_oMpr.oOrthoViews);
+    resident = slicer->DrawOrthoSlice(axis, index, m_oMpr.oOrthoViews);
     if (!resident && !CaptureRunning())
       m_pAppGui->ShowMessage(
           "WARNING! Textures not resident in memory.\nIf problem persists, reload a smaller volume subset.",
