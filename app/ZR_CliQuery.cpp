@@ -4,6 +4,7 @@
 
 #include "app/ZR_CliApp.h"
 #include "app/ZR_CliReceive.h"
+#include "app/ZR_JsonText.h"
 #include "net/ZR_NetLog.h"
 #include "net/ZR_PacsClient.h"
 
@@ -15,23 +16,7 @@ void Usage() {
                "                         PatientID, StudyDate, Modality, AccessionNumber; * and ? as wildcards)\n");
 }
 
-std::string Json(const std::string& text) {
-  std::string out = "\"";
-  for (const char c : text) {
-    const unsigned char u = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (u < 0x20) {
-      char buffer[8];
-      std::snprintf(buffer, sizeof buffer, "\\u%04x", u);
-      out += buffer;
-    } else {
-      out += c;
-    }
-  }
-  return out + "\"";
-}
+std::string Json(const std::string& text) { return ZR_JsonText::Quoted(text); }
 }  // namespace
 
 int ZR_CliQuery::Run(const std::vector<std::string>& args) {

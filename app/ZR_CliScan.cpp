@@ -3,29 +3,14 @@
 #include <cstdio>
 
 #include "app/ZR_CliApp.h"
+#include "app/ZR_JsonText.h"
 #include "core/ZR_Result.h"
 #include "dicom/ZR_SeriesScanner.h"
 
 namespace {
 void Usage() { std::fprintf(stderr, "usage: lumetra-cli scan PATH [--json]  (PATH: a folder or a DICOMDIR)\n"); }
 
-std::string Json(const std::string& text) {
-  std::string out = "\"";
-  for (const char c : text) {
-    const unsigned char u = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (u < 0x20) {
-      char buffer[8];
-      std::snprintf(buffer, sizeof buffer, "\\u%04x", u);
-      out += buffer;
-    } else {
-      out += c;
-    }
-  }
-  return out + "\"";
-}
+std::string Json(const std::string& text) { return ZR_JsonText::Quoted(text); }
 
 void PrintJson(const ZR_SeriesScanner::Listing& listing) {
   std::printf("[");
