@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Check(before >= ZR_HandoverFrame::kHeaderSize && buffer.size() == before);
         return 0;
       }
-      Check(kind == ZR_HandoverFrame::kRecord || kind == ZR_HandoverFrame::kLoad);
+      Check(kind == ZR_HandoverFrame::kRecord || kind == ZR_HandoverFrame::kLoad || kind == ZR_HandoverFrame::kBrowse);
       Check(payload.size() <= ZR_HandoverFrame::kMaxPayload);
       Check(before == buffer.size() + ZR_HandoverFrame::kHeaderSize + payload.size());
       Check(payload.empty() ||

@@ -22,7 +22,7 @@ class ZR_PresetEditorGui;
 class ZR_PresetEditor;
 class ZR_RenderPlatform;
 class ZR_Vis3DSettings;
-class ZR_ViewportTable;
+struct ZR_ViewportTable;
 class ZR_RegionSettingsDialog;
 class ZR_MipThresholdDialog;
 class ZR_RadialsGui;
