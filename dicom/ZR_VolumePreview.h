@@ -7,39 +7,17 @@
 #include <cstdint>
 #include <memory>
 
-#include "core/ZR_DialogEngine.h"
+#include "core/ZR_PreviewEngine.h"
 #include "dicom/ZR_VolumeBudget.h"
 
 class ZR_VisGui;
 class ZR_DicomVolume;
 class ZR_VolumeLoader;
 
-// Controls of the preview dialog, by contract id.
-namespace ZR_PreviewCtl {
-enum : int32_t {
-  Edit_Start = 1,
-  Edit_End = 2,
-  Edit_Total = 3,
-  Chk_Max = 4,
-  Img_First = 5,
-  Img_Last = 6,
-  Lbl_TotalSlices = 7,
-  Btn_Load = 8,
-  Scb_Select = 10,
-};
-constexpr int32_t kControlCount = 12;
-}  // namespace ZR_PreviewCtl
-
-// Events the dialog sends to ZR_VolumePreview::Event (kind, value).
-namespace ZR_PreviewEvent {
-enum : int32_t { Start = 1, End = 2, Total = 3, Max = 4, Load = 8, Cancel = 9, Scroll = 10, Paint = 11 };
-}  // namespace ZR_PreviewEvent
-
-class ZR_VolumePreview : public ZR_DialogEngine {
+class ZR_VolumePreview : public ZR_PreviewEngine {
  public:
   static constexpr int32_t kMinimumSubset = 10;
   static constexpr int32_t kStep = 2;  // thumbnails take every second value of every second row
-  static constexpr int32_t kThumbnailSize = 350;
 
   // Computes the limits from the physical memory, builds the thumbnails and sets the dialog
   // up with the range 0 .. total - 1. VR_LD_INVALID_VOLUME for a volume without pixels,
@@ -56,7 +34,7 @@ class ZR_VolumePreview : public ZR_DialogEngine {
   // Sets the dialog's controls to this study and its accepted range again, after the preview
   // of another study used the dialog.
   void Reattach();
-  void Event(int32_t kind, int32_t value = 0);
+  void Event(int32_t kind, int32_t value = 0) override;
   // Accepts the edited range when it is valid (see the source) and shows the accepted one.
   void Update(bool totalChanged);
   void Draw();

@@ -9,12 +9,12 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
-#include "dicom/ZR_VolumePreview.h"
+#include "core/ZR_PreviewEngine.h"
 #include "gui/TZR_NumberEdit.h"
 #include "gui/TZR_PictureBox.h"
 
 namespace {
-constexpr int kPicture = ZR_VolumePreview::kThumbnailSize;
+constexpr int kPicture = ZR_PreviewEngine::kThumbnailSize;
 }
 
 TVolumePreview::TVolumePreview(QWidget* mainWindow) : QDialog(mainWindow) {

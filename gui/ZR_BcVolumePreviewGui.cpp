@@ -5,7 +5,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 
-#include "dicom/ZR_VolumePreview.h"
+#include "core/ZR_PreviewEngine.h"
 #include "gui/TVolumePreview.h"
 #include "gui/TZR_NumberEdit.h"
 #include "gui/TZR_PictureBox.h"
@@ -59,5 +59,5 @@ void ZR_BcVolumePreviewGui::RefreshImage(int32_t id) {
 }
 
 void ZR_BcVolumePreviewGui::SetEngine(ZR_DialogEngine* engine) {
-  m_pEngine = dynamic_cast<ZR_VolumePreview*>(engine);
+  m_pEngine = dynamic_cast<ZR_PreviewEngine*>(engine);
 }

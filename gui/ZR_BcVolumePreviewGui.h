@@ -8,7 +8,7 @@
 #include "gui/TVolumePreview.h"
 #include "gui/ZR_BcGui.h"
 
-class ZR_VolumePreview;
+class ZR_PreviewEngine;
 
 class ZR_BcVolumePreviewGui : public ZR_BcGui {
  public:
@@ -24,10 +24,10 @@ class ZR_BcVolumePreviewGui : public ZR_BcGui {
   void SetEngine(ZR_DialogEngine* engine) override;
 
   TVolumePreview* Dialog() const { return m_pDialog; }
-  ZR_VolumePreview* Engine() const { return m_pEngine; }
+  ZR_PreviewEngine* Engine() const { return m_pEngine; }
 
  private:
   QPointer<QWidget> m_pMainWindow;
   QPointer<TVolumePreview> m_pDialog;
-  ZR_VolumePreview* m_pEngine = nullptr;
+  ZR_PreviewEngine* m_pEngine = nullptr;
 };

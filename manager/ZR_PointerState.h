@@ -14,7 +14,6 @@ struct ZR_PointerState {
   bool bSkipMove = false;      // the next move is ignored (after a double click)
   bool bReleased = false;      // a button was released; cleared by the next handled move
   bool bCapturing = false;     // a snapshot of a panel is being taken
-  bool bMovieCapture = false;  // movie capture on: drags are recorded
   int32_t nLineDrag = 0;       // slice line grabbed in an orthogonal pane (1..6)
   int32_t nVoiEdge = 0;        // VOI box edge under the pointer (24..29), 0 for none
   bool bVoiEdgeHit = false;    // the last left press grabbed that edge

@@ -22,13 +22,8 @@ ZR_VisManager::~ZR_VisManager() {
   if (m_oVolume.bLoaded) UnloadVolume(false);
   m_pPBuffer.reset();
   // The preview's window is gone by now (the window deletes the contracts before the manager):
-  // the preview is dropped without telling it.
-  m_pVolumePreview.reset();
-  m_pIncomingPreview.reset();
-  m_pWithdrawnPreview.reset();
-  m_pVolume.reset();
-  m_pIncomingVolume.reset();
-  m_pWithdrawnVolume.reset();
+  // the previews are dropped without telling it.
+  m_oStudies.Clear();
   m_pPresetEditor.reset();
   ZR_Log::Instance().Close();
   // The graphics objects go with the context current (the window makes it current before it
@@ -44,4 +39,10 @@ ZR_VisManager::~ZR_VisManager() {
   if (m_oShared.Programs() == &m_oPrograms) m_oShared.AttachGl(m_oShared.Gl(), nullptr);
   if (m_pAttachedGl && m_oShared.Gl() == m_pAttachedGl) m_oShared.AttachGl(nullptr, nullptr);
   if (m_pAttachedGl && m_oText.Gl() == m_pAttachedGl) m_oText.AttachGl(nullptr);
+}
+
+void ZR_VisManager::StartRadialSeries() {
+  if (!m_oVolume.bLoaded) return;
+  m_oRegion.Clear();
+  m_oRadials.Start();
 }

@@ -14,6 +14,7 @@
 #include "core/ZR_ViewportTable.h"
 #include "core/ZR_Vocabulary.h"
 #include "manager/engine/ZR_Engine.h"
+#include "manager/ZR_EngineHost.h"
 #include "manager/ZR_LoadState.h"
 #include "manager/ZR_MprLayout.h"
 #include "manager/ZR_PointerRoute.h"
@@ -23,14 +24,15 @@
 #include "manager/ZR_AdapterState.h"
 #include "manager/ZR_RendererChoice.h"
 #include "manager/ZR_VolumeState.h"
-#include "edit3d/ZR_Roi.h"
 #include "edit3d/ZR_VoiOutline.h"
-#include "measure/ZR_Annotations.h"
-#include "measure/ZR_MeasureState.h"
-#include "output/ZR_MoviePath.h"
-#include "output/ZR_Radials.h"
-#include "output/ZR_RadialsHost.h"
-#include "output/ZR_RadialsSettings.h"
+#include "manager/ZR_MeasureController.h"
+#include "manager/ZR_StudyController.h"
+#include "manager/ZR_RegionController.h"
+#include "manager/ZR_MipThresholdController.h"
+#include "manager/ZR_CaptureController.h"
+#include "manager/ZR_MovieController.h"
+#include "manager/ZR_RadialsController.h"
+#include "manager/ZR_CurveController.h"
 #include "mpr/MprViewInfo.h"
 #include "mpr/ZR_MprPane.h"
 #include "dicom/ZR_VolumeLoader.h"
@@ -71,9 +73,9 @@ struct ZR_MipThresholdRecord;
 // What the main window calls is virtual: its tests stand a recording manager in for the engine
 // to see each control reach its operation.
 class ZR_VisManager : public ZR_Engine,
+                      private ZR_EngineHost,
                       public ZR_VolumeLoader,
-                      public ZR_PresetEditorHost,
-                      public ZR_RadialsHost {
+                      public ZR_PresetEditorHost {
  public:
   // A listener to the engine's own work (allocations of a load, slabs drawn); null: none.
   void SetObserver(ZR_EngineObserver* observer) { m_pObserver = observer; }
@@ -92,7 +94,7 @@ class ZR_VisManager : public ZR_Engine,
   void SetMovie(ZR_Movie* movie) override;
   void SetSeriesWriter(ZR_Series* series) override { m_pSeriesWriter = series; }
   void SetProgressBar(ZR_ProgressBar* progress) override { m_pProgressBar = progress; }
-  void SetVolumePreviewGui(ZR_VisGui* previewGui) override { m_pVolumePreviewGui = previewGui; }
+  void SetVolumePreviewGui(ZR_VisGui* previewGui) override { m_oStudies.SetPreviewGui(previewGui); }
   // Creates the transfer-function engine on the renderer's lookup table, pointed at the
   // program's "Presets" folder; VR_PRESET_NO_MEMORY when it cannot be made.
   [[nodiscard]] int32_t CreatePresetEditor(ZR_PresetEditorGui* gui) override;
@@ -133,9 +135,9 @@ class ZR_VisManager : public ZR_Engine,
   // Redraws every panel whose repaint flag is set, clearing the flag first.
   void RepaintFlagged() override;
   void RedrawViews(bool also3d) override;
-  void SelectQuality(int32_t level, bool invalidate);
+  void SelectQuality(int32_t level, bool invalidate) override;
   // Clears a panel to black and shows it; true when the buffers were swapped.
-  bool ClearPanel(int32_t index);
+  bool ClearPanel(int32_t index) override;
   // The panel's pixels (its size cut to multiples of 4, rows bottom first, packed), owned by
   // the caller; null when the panel cannot be read.
   std::unique_ptr<uint8_t[]> ReadPanel(int32_t index, int32_t* width, int32_t* height,
@@ -194,23 +196,23 @@ class ZR_VisManager : public ZR_Engine,
   // slices of a volume). 5 for too few files, 4 when they do not form a volume, 3 when memory
   // runs out; the progress window is closed, the message says what was found or why the files
   // were refused, and nothing is offered after every failure.
-  [[nodiscard]] int32_t LoadStudy(const std::vector<std::string>& files, int32_t& count) override;
+  [[nodiscard]] int32_t LoadStudy(const std::vector<std::string>& files, int32_t& count) override {
+    return m_oStudies.Read(files, count);
+  }
   // A new source of the series a folder or a DICOMDIR holds (the study browser's).
   std::unique_ptr<ZR_StudySource> NewStudySource() override;
-  // Creates the subset preview for the study offered, hands it to the preview's window and,
-  // with `show`, shows it modally. 4 without a study offered; 3 when the thumbnails do not fit
-  // (the offer is withdrawn then).
-  [[nodiscard]] int32_t StartVolume(bool show);
   // A volume described by another process is offered as LoadStudy offers one. Refused (4,
   // nothing changed) while it carries no pixels (ReceiveHandover reads them). The subset
   // preview opens on the volume's slice range when this machine can load it.
-  [[nodiscard]] virtual int32_t LoadHandedOverVolume(std::unique_ptr<ZR_DicomVolume> volume);
+  [[nodiscard]] int32_t LoadHandedOverVolume(std::unique_ptr<ZR_DicomVolume> volume);
   // The window's hand-over: the record checked and its files read into a study kept aside
   // (logged, nothing shown: the socket's event must not open windows), then offered.
-  [[nodiscard]] int32_t ReceiveHandover(const void* record, size_t size) override;
-  bool HasPendingHandover() const override { return m_pHandedOver != nullptr; }
-  void DropPendingHandover() override;
-  [[nodiscard]] int32_t LoadHandedOver() override;
+  [[nodiscard]] int32_t ReceiveHandover(const void* record, size_t size) override {
+    return m_oStudies.Receive(record, size);
+  }
+  bool HasPendingHandover() const override { return m_oStudies.HasPending(); }
+  void DropPendingHandover() override { m_oStudies.DropPending(); }
+  [[nodiscard]] int32_t LoadHandedOver() override { return m_oStudies.LoadPending(); }
   int64_t StudiesShown() const override { return m_oVolume.nStudiesShown; }
   std::string PatientName() const override { return m_oVolume.bLoaded ? m_oVolume.sPatientName : std::string(); }
   std::string StudyDescription() const override {
@@ -223,15 +225,13 @@ class ZR_VisManager : public ZR_Engine,
   [[nodiscard]] int32_t LoadVolume(ZR_DicomVolume* volume) override;
   // The offered study's preview was cancelled: the offer is withdrawn, the study in view and
   // its preview stay. The preview of the study in view being cancelled changes nothing.
-  void PreviewCancelled(ZR_DicomVolume* volume) override;
+  void PreviewCancelled(ZR_DicomVolume* volume) override { m_oStudies.PreviewCancelled(volume); }
   // The study the subset preview is about: the one offered, else the one in view.
-  ZR_DicomVolume* GetVolume() const override { return m_pIncomingVolume ? m_pIncomingVolume.get() : m_pVolume.get(); }
-  ZR_VolumePreview* VolumePreview() const override {
-    return m_pIncomingPreview ? m_pIncomingPreview.get() : m_pVolumePreview.get();
-  }
+  ZR_DicomVolume* GetVolume() const override { return m_oStudies.Current(); }
+  ZR_VolumePreview* VolumePreview() const override { return m_oStudies.Preview(); }
   // The study in view (loaded, or the last one whose load was begun); null before any.
-  ZR_DicomVolume* ShownVolume() const { return m_pVolume.get(); }
-  bool HasOfferedVolume() const { return m_pIncomingVolume != nullptr; }
+  ZR_DicomVolume* ShownVolume() const { return m_oStudies.InView(); }
+  bool HasOfferedVolume() const { return m_oStudies.HasOffer(); }
   ZR_PresetEditor* PresetEditor() const override { return m_pPresetEditor.get(); }
   bool IsLoading() const { return m_oLoad.bLoading; }
   // Pointer input is ignored while this holds: a long render or a load runs.
@@ -280,21 +280,17 @@ class ZR_VisManager : public ZR_Engine,
   // The mouse wheel in the MPR screen: one step of the target view along its normal per call,
   // in the direction of `delta`'s sign (Ctrl: 5 % of the view's depth, Shift: 0.1 units).
   void MouseWheel(int32_t delta, bool ctrl, bool shift) override;
-  // The gesture handler of the 3D views (panels 0 and 8), also replayed by recorded movies.
-  // `kind`: 0 a left press, 2 a right press, 4 a move. Movies record the tool by number and
-  // convert it back when they replay.
-  static constexpr int32_t kLeftPress = 0;
-  static constexpr int32_t kRightPress = 2;
-  static constexpr int32_t kMove = 4;
+  // The gesture handler of the 3D views (panels 0 and 8), also replayed by recorded movies;
+  // `kind` is one of ZR_EngineHost's.
   void Drag3D(int32_t panel, int32_t lastX, int32_t lastY, int32_t x, int32_t y, int32_t kind, bool left,
-              bool middle, bool right, ZR_Tool3d tool);
+              bool middle, bool right, ZR_Tool3d tool) override;
   // After a transfer-function drag: the tables uploaded and the views redrawn.
   void RedrawAfterTableChange(bool alsoMpr);
 
   // --- Tools, modes and the MPR layout (ZR_VisManager_Keys.cpp, ZR_VisManager_Mpr.cpp) -------
   // Restore gives back the tool that the last non-measurement choice replaced; a number
   // outside the tools changes nothing.
-  void SetMprTool(ZR_MprTool tool);
+  void SetMprTool(ZR_MprTool tool) override;
   void SetSnapshotMode(bool on) override;
   // Crosshair lines shown or not (the crosshair button, Ctrl+X, the setting): the MPR views'
   // lines and the orthogonal panes' crosshair; hidden, a grabbed line is let go. The setting
@@ -358,7 +354,7 @@ class ZR_VisManager : public ZR_Engine,
   // Where the orthogonal panes' slice lines are (ZR_OrthoSliceLines codes 1..6, index code - 1).
   const int32_t* SliceLines() const { return m_oMpr.aSliceLines; }
   // The box extent E the MPR views span and the physical length P (mm) of the largest side.
-  float MprExtent() const;
+  float MprExtent() const override;
   float PhysicalLength() const override;
 
   // --- Quick windows (ZR_VisManager_Presets.cpp) -----------------------------------------------
@@ -368,18 +364,15 @@ class ZR_VisManager : public ZR_Engine,
   bool ApplyQuickWindow(int32_t which);
   bool QuickWindowAvailable(int32_t which) const;
 
-  // --- Movies (ZR_VisManager_Movie.cpp) -------------------------------------------------------
+  // --- Movies (ZR_MovieController) -------------------------------------------------------------
   // Movie capture on: the view's state is kept and large enough drags are recorded. Off: with
   // a name (or saving to the folder) the drags are replayed into the movie writer, one frame
   // each, with the study's summary in a text file beside it; the recording is dropped.
-  void ToggleMovie(bool on, const std::string& name) override;
-  bool MovieCapture() const override { return m_oPointer.bMovieCapture; }
-  int32_t MovieEventCount() const override { return m_oMoviePath.EventCount(); }
+  void ToggleMovie(bool on, const std::string& name) override { m_oMovie.Toggle(on, name); }
+  bool MovieCapture() const override { return m_oMovie.Capturing(); }
+  int32_t MovieEventCount() const override { return m_oMovie.EventCount(); }
   // The progress window's Cancel: the movie stops after the current frame and is not kept.
-  void CancelMovie() override;
-  // The text file beside a movie: its name with ".txt" for its extension ("" without one;
-  // name + ".txt" when the movie itself ends in ".txt").
-  static std::string MovieTextName(const std::string& movie);
+  void CancelMovie() override { m_oRun.bMovieRecording = false; }
 
   // --- Region tools and undo (ZR_VisManager_Roi.cpp) -----------------------------------------
   // The region dialog: kept with its record, which starts as the settings model's region
@@ -391,62 +384,53 @@ class ZR_VisManager : public ZR_Engine,
   // and both textures; nothing without region editing, with "Disable Undo" on, or without
   // copies.
   void UndoSculpt() override;
-  const ZR_Roi& Roi() const { return m_oRoi; }
-  bool RoiShown() const { return m_bRoiShown; }
-  bool RoiClosed() const { return m_bRoiClosed; }
 
   // --- MIP threshold (ZR_VisManager_MipThreshold.cpp) ----------------------------------------
   // The dialog, with the record it reports its choices in. Null: no dialog.
   void SetMipThresholdDialog(ZR_MipThresholdDialog* dialog) override;
-  ZR_MipThresholdDialog* MipThresholdDialog() const { return m_pMipThresholdDialog; }
+  ZR_MipThresholdDialog* MipThresholdDialog() const { return m_oMipThreshold.Dialog(); }
   // The dialog's notification: its record applied; `final` (its OK) also hides it and redraws
   // every view.
   void MipThresholdChanged(bool final) override;
   // The threshold in the study's rescaled units, as a table index.
   void SetMipThreshold(int32_t value) override;
   void EnableMipThreshold(bool on) override;
-  bool MipThresholdEnabled() const { return m_oScreen.bMipThreshold; }
-  int32_t MipThresholdIndex() const override { return m_oScreen.nMipThresholdIndex; }
+  bool MipThresholdEnabled() const { return m_oMipThreshold.Enabled(); }
+  int32_t MipThresholdIndex() const override { return m_oMipThreshold.Index(); }
   void ValueRange(int32_t* low, int32_t* high) const override;
 
-  // --- Radial series (ZR_VisManager_Radials.cpp) ---------------------------------------------
-  // The dialog's contract: the manager makes the driver that keeps its parameters and takes
+  // --- Radial series (ZR_RadialsController) ---------------------------------------------------
+  // The dialog's contract: the engine makes the driver that keeps its parameters and takes
   // the two preview panels' surfaces as viewports 10 and 11. Null: no dialog.
-  void SetRadialsGui(ZR_RadialsGui* gui) override;
-  ZR_Radials* Radials() const { return m_pRadials.get(); }
+  void SetRadialsGui(ZR_RadialsGui* gui) override { m_oRadials.SetGui(gui); }
+  ZR_Radials* Radials() const { return m_oRadials.Radials(); }
   // The "Radials" button: a marked region goes, the dialog shows.
   void StartRadialSeries() override;
-  // The driver's commands (ZR_RadialCommand); nothing while the manager is busy.
-  void RadialCommand(int32_t command, const ZR_SaveInfo* request) override;
   // Renders a preview, plays the series in the 3D view, or captures it into the movie writer
   // (output 1, the request naming the movie) or the series writer (written on save, as the
   // request names it or to the folder's next "lmx-series<N>-"). The view's own turn comes
   // back afterwards. A result code: VR_OG_CONTEXT when no context could be made current,
   // VR_WRITE_FAILED when a save wrote nothing whole or was cancelled.
-  int32_t RenderRadials(int32_t kind, const ZR_RadialsSettings& settings, const ZR_SaveInfo* request) override;
+  int32_t RenderRadials(int32_t kind, const ZR_RadialsSettings& settings, const ZR_SaveInfo* request) override {
+    return m_oRadials.Render(kind, settings, request);
+  }
   // The progress window's Cancel: the series stops after its current frame.
-  void CancelRadialSeries() override;
+  void CancelRadialSeries() override { m_oRun.bRadialSeries = false; }
 
-  // --- Curved MPR (ZR_VisManager_Curve.cpp) ---------------------------------------------------
-  // The curved-MPR window's contract: its image panel becomes viewport 9 (VR_OG_PIXEL_FORMAT
-  // when the panel cannot take the context's pixel format). Null: no window.
-  [[nodiscard]] int32_t SetCmprGui(ZR_CmprGui* gui) override;
-  ZR_CmprGui* CmprGui() const { return m_pCmprGui; }
-  // The "Curved MPR" button: the active view edits a curve (the window shows), or stops and
-  // forgets it (the window hides).
-  void SetCurvedMpr(bool on) override;
-  // Shows or hides the window and takes its panel as viewport 9; VR_OG_PIXEL_FORMAT (logged)
-  // when the panel cannot take the pixel format.
-  int32_t ShowCmpr(bool show);
-  // The window's commands (ZR_CmprCommand) on the active view's curve; `value` carries the
-  // flag, the millimetres or the section type, `request` the save's file and mode. A result
-  // code: VR_WRITE_FAILED when a save wrote nothing whole.
-  int32_t CmprCommand(int32_t command, float value, const ZR_SaveInfo* request) override;
-  const ZR_Curve& ActiveCurve() const { return m_oMpr.aViews[m_oMpr.nActiveView].oCurve; }
-  int32_t ActiveCurvePoints() const override;
+  // --- Curved MPR (ZR_CurveController; the picture in ZR_VisManager_CurvePicture.cpp) --------
+  [[nodiscard]] int32_t SetCmprGui(ZR_CmprGui* gui) override { return m_oCurve.SetGui(gui); }
+  ZR_CmprGui* CmprGui() const { return m_oCurve.Gui(); }
+  void SetCurvedMpr(bool on) override { m_oCurve.SetCurvedMpr(on); }
+  // `value` carries the flag, the millimetres or the section type, `request` the save's file
+  // and mode.
+  int32_t CmprCommand(int32_t command, float value, const ZR_SaveInfo* request) override {
+    return m_oCurve.Command(command, value, request);
+  }
+  const ZR_Curve& ActiveCurve() const { return m_oMpr.Active().oCurve; }
+  int32_t ActiveCurvePoints() const override { return ActiveCurve().PointCount(); }
   // The curved-MPR window's picture (panel 9) as a capture: the square it is drawn in, with
   // the millimetres per pixel along the curve (panorama) or across the section.
-  bool MakeCurveCapture(ZR_Image* image);
+  bool MakeCurveCapture(ZR_Image* image) override;
 
   // --- Slabs and multi-MPR series (ZR_VisManager_Series.cpp) ---------------------------------
   // One voxel of the volume along its largest side, in normalised units (mm / P).
@@ -467,15 +451,10 @@ class ZR_VisManager : public ZR_Engine,
   void SetSeriesPause(int32_t ms) override { m_nSeriesPauseMs = std::max(ms, 0); }
 
   // --- Captures (ZR_VisManager_Capture.cpp) --------------------------------------------------
-  // Where a capture goes: the gallery (or, saving to the folder, a file), a movie frame, the
-  // series writer.
-  static constexpr int32_t kToSnapshot = 0;
-  static constexpr int32_t kToMovie = 1;
-  static constexpr int32_t kToSeries = 2;
   // What a view shows, with its spacing, window and (grey MPR views) its patient plane; a
   // result code (VR_WRITE_FAILED when nothing could be read, written or kept; a write or a
   // full gallery is also shown to the user).
-  int32_t CaptureView(int32_t panel, int32_t destination, int32_t frame);
+  int32_t CaptureView(int32_t panel, int32_t destination, int32_t frame) override;
   // The software renderer's picture of an MPR view (4..7) in the study's values: to the next
   // free "lmx<N>.dcm" of the capture folder, or to the series writer.
   // Virtual so that tests can see the key dispatched.
@@ -484,7 +463,7 @@ class ZR_VisManager : public ZR_Engine,
   // picture, the others the screen's), as the study's capture series.
   int32_t WriteView(int32_t panel, int32_t mode, const std::string& file) override;
   // The next file name a capture to the folder takes.
-  std::string NextCaptureName() const;
+  std::string NextCaptureName() const { return m_oCapture.NextName(); }
 
   // --- Settings (ZR_VisManager_Settings.cpp) -----------------------------------------------------
   // Applies one setting item of the settings model; ignored while a load runs.
@@ -498,12 +477,12 @@ class ZR_VisManager : public ZR_Engine,
 
   // --- Read access for the window and tests --------------------------------------------------
   const std::string& AppDir() const { return m_sAppDir; }
-  const std::string& CaptureDir() const { return m_sCaptureDir; }
-  void SetCaptureDir(const std::string& dir) override { m_sCaptureDir = dir; }
+  const std::string& CaptureDir() const { return m_oCapture.Dir(); }
+  void SetCaptureDir(const std::string& dir) override { m_oCapture.SetDir(dir); }
   // Snapshots, movies and series go to numbered files in the capture folder without asking
   // for names.
   void SetSaveToFolder(bool on);
-  bool SaveToFolder() const { return m_bSaveToFolder; }
+  bool SaveToFolder() const { return m_oCapture.SaveToFolder(); }
   bool IsInitialised() const override { return m_bInitialised; }
   bool IsVolumeLoaded() const override { return m_oVolume.bLoaded; }
   bool IsSoftwareRendering() const override { return m_oAdapter.bSoftwareRendering; }
@@ -512,13 +491,13 @@ class ZR_VisManager : public ZR_Engine,
   // The trackball a rotating drag in the panel turns the volume by (what a drag's turn is
   // planned with).
   ZR_TrackballView RotationTrackball(int32_t panel) const override;
-  ZR_VisGui* AppGui() const { return m_pAppGui; }
-  ZR_ProgressBar* ProgressBar() const { return m_pProgressBar; }
-  ZR_Settings* Settings() const { return m_pSettings; }
-  ZR_ImageGallery* ImageGallery() const { return m_pImageGallery; }
-  ZR_Movie* Movie() const { return m_pMovie; }
-  ZR_Series* SeriesWriter() const { return m_pSeriesWriter; }
-  ZR_VisGui* VolumePreviewGui() const { return m_pVolumePreviewGui; }
+  ZR_VisGui* AppGui() const override { return m_pAppGui; }
+  ZR_ProgressBar* ProgressBar() const override { return m_pProgressBar; }
+  ZR_Settings* Settings() const override { return m_pSettings; }
+  ZR_ImageGallery* ImageGallery() const override { return m_pImageGallery; }
+  ZR_Movie* Movie() const override { return m_pMovie; }
+  ZR_Series* SeriesWriter() const override { return m_pSeriesWriter; }
+  ZR_VisGui* VolumePreviewGui() const { return m_oStudies.PreviewGui(); }
   const ZR_ViewportTable* Viewports() const override { return m_pViewports; }
   int32_t RenderQuality() const { return m_oScreen.nRenderQuality; }
   ZR_Screen Screen() const { return m_oScreen.nScreen; }
@@ -526,7 +505,7 @@ class ZR_VisManager : public ZR_Engine,
   bool IsOffscreenReady() const { return m_bOffscreenReady; }
   bool IsLargeViewport() const { return m_oAdapter.bLargeViewport; }
   const PBuffer* OffscreenBuffer() const { return m_pPBuffer.get(); }
-  RenderShared& Shared() { return m_oShared; }
+  RenderShared& Shared() override { return m_oShared; }
   ZR_Texture3dRenderer& TextureRenderer() { return m_oTexture3dRenderer; }
   ZR_SoftwareRenderer& SoftwareRenderer() { return m_oSoftwareRenderer; }
   ZR_VolumeRenderer* CurrentRenderer() const { return m_pRenderer; }
@@ -544,11 +523,11 @@ class ZR_VisManager : public ZR_Engine,
 
   // --- Topic state ---------------------------------------------------------------------------------
   // Read access for the window and tests.
-  const ZR_LoadState& LoadState() const { return m_oLoad; }
-  const ZR_VolumeState& VolumeState() const { return m_oVolume; }
-  const ZR_ScreenState& ScreenState() const { return m_oScreen; }
+  const ZR_LoadState& LoadState() const override { return m_oLoad; }
+  const ZR_VolumeState& VolumeState() const override { return m_oVolume; }
+  const ZR_ScreenState& ScreenState() const override { return m_oScreen; }
   const ZR_MprLayout& MprLayout() const { return m_oMpr; }
-  const ZR_PointerState& PointerState() const { return m_oPointer; }
+  const ZR_PointerState& PointerState() const override { return m_oPointer; }
   const ZR_RunState& RunState() const { return m_oRun; }
   const ZR_AdapterState& AdapterState() const { return m_oAdapter; }
 
@@ -576,8 +555,8 @@ class ZR_VisManager : public ZR_Engine,
   // --- Interaction (ZR_VisManager_Interaction.cpp, ZR_VisManager_Mpr.cpp) ---------------------
   bool PointerAllowed() const { return m_oVolume.bLoaded && !m_oRun.bMovieRecording; }
   // The panel's pixel size from the viewport table (0 without one).
-  int32_t PanelWidth(int32_t panel) const;
-  int32_t PanelHeight(int32_t panel) const;
+  int32_t PanelWidth(int32_t panel) const override;
+  int32_t PanelHeight(int32_t panel) const override;
   ZR_MprPane MprPane(int32_t panel) const;
   // The cursor of a panel while the pointer moves over it with no left button held.
   void SetPointerCursor(int32_t panel, int32_t x, int32_t y);
@@ -619,7 +598,7 @@ class ZR_VisManager : public ZR_Engine,
   // The target view's slab extent by a middle-button drag; true when it changed.
   bool ChangeTargetSlabExtent(int32_t dx);
   void DragSliceLine(int32_t panel, int32_t dx, int32_t dy);
-  void DragTable(int32_t dx, int32_t dy, bool colour);
+  void DragTable(int32_t dx, int32_t dy, bool colour) override;
   void RenderPanel0FullQuality();
   // Panel 8 at the given quality, cut by the main MPR view's plane.
   void DrawMprView3D(int32_t quality, bool swap);
@@ -640,27 +619,9 @@ class ZR_VisManager : public ZR_Engine,
   ZR_SlabSpec SlabSpec(int32_t panel, float centre, float thickness) const;
   // A pane of type slab, as its redraw shows it.
   void DrawSlabPanel(int32_t index, bool swap);
-  // The recorded drags replayed into the movie writer; false when no movie was kept.
-  bool CreateMovie(const std::string& name);
 
-  // --- The tools' operations the pointer and key dispatch calls --------------------------------------
-  // Virtual, so that tests can see them dispatched. They live with their topics: the curve's in
-  // ZR_VisManager_Curve.cpp, the region outline's in ZR_VisManager_Roi.cpp, the measurements' in
-  // ZR_VisManager_Measure.cpp, the movie's in ZR_VisManager_Movie.cpp.
-  // A click in snapshot mode: the view to the gallery.
-  virtual void CaptureView(int32_t panel);
-  virtual void StartMeasurement(int32_t panel, int32_t x, int32_t y);
-  virtual void DragMeasurement(int32_t panel, int32_t x, int32_t y);
-  virtual void HoverMeasurement(int32_t panel, int32_t x, int32_t y);
-  virtual void CurvePress(int32_t panel, int32_t x, int32_t y, bool right);
-  virtual void CurveHover(int32_t panel, int32_t x, int32_t y);
-  virtual void CurveDrag(int32_t panel, int32_t x, int32_t y);
-  virtual void RestartCurve();
-  virtual void DeleteCurvePoint();
-  virtual void RoiPress(int32_t kind, int32_t x, int32_t y);
-  virtual void ClearRoi();
-  virtual void RecordMovieEvent(int32_t panel, int32_t lastX, int32_t lastY, int32_t x, int32_t y, bool left,
-                                bool middle, bool right, ZR_Tool3d tool);
+  // --- The snapshot tool: a click in snapshot mode puts the view in the gallery -------------------
+  void CaptureView(int32_t panel);
   // The type buttons and slab controls show the active view's settings.
   void RefreshMprControls();
 
@@ -682,15 +643,6 @@ class ZR_VisManager : public ZR_Engine,
   // --- Captures (ZR_VisManager_Capture.cpp) --------------------------------------------------
   bool MakeScreenCapture(int32_t panel, ZR_Image* image);
   bool MakeRawCapture(int32_t panel, ZR_Image* image);
-  int32_t WriteCapture(const ZR_Image& image, const std::string& file, int32_t mode);
-  // To the next free "lmx<N>.dcm" of the capture folder; the numbering goes on after it.
-  int32_t WriteNextCapture(const ZR_Image& image, int32_t mode);
-  int32_t NextCaptureNumber() const;
-  std::string CaptureName(int32_t number) const;
-  // A new capture series for a loaded study; the gallery and the series writer copy its file.
-  void StartCaptureSeries(const ZR_DicomVolume& volume);
-  // Single captures are one series per study, numbered below the series writer's.
-  static constexpr int32_t kCaptureSeriesNumber = 999;
 
   // The settings model item changed by the engine: shown by the dialog and offered for saving.
   void SettingChanged(int32_t item);
@@ -708,39 +660,23 @@ class ZR_VisManager : public ZR_Engine,
   // What every 3D frame of a panel does around the renderer: the cut flags, the MIP threshold's
   // table (true when applied, to be given back), the last frame's record, the texts over it.
   void PrepareCut(int32_t index);
-  bool ApplyMipThreshold(int32_t index);
-  void RestoreMipThreshold();
   void RecordLastFrame(int32_t index, bool offscreen);
   void Draw3DOverlays(int32_t index);
   void Draw3DPanel(int32_t index, float panX, float panY, float zoom, bool swap);
   void DrawOrthoPanel(int32_t index, int32_t axis, bool swap);
   void DrawMprPanel(int32_t index, bool swap);
   void DrawCurvePanel(bool swap, bool preview);
-  // The curve of an MPR view over its picture: segments, points, the section markers.
-  void DrawCurve(int32_t index);
-  // Where panel 9's picture lies (x, y from the lower left, side): the largest square,
-  // centred.
-  void CurveSquare(int32_t square[3]) const;
-  // The sections shown one at a time for the play (show) and save (capture) loops; a result code.
-  int32_t RunSections(bool capture, const ZR_SaveInfo* request);
-  // The curve's state into the window's controls.
-  void RefreshCmprControls();
-  // The window's panel as viewport 9 at its size, with the context's pixel format;
-  // VR_OG_PIXEL_FORMAT when it cannot take it.
-  int32_t TakeCmprPanel();
-  // Every MPR view's curve forgotten, its sections sized to the window's default.
-  void ResetCurves();
   // The panorama or the sections of the active view's curve into the current viewport.
   void DrawCurvePicture();
   // The panel's overlay texts (OverlayTexts).
   void DrawStudyDetails(int32_t index);
   // The panel's surface made current with the viewport over the whole panel; null when the
   // panel has no surface or it cannot be made current.
-  ZR_DrawSurface* MakePanelCurrent(int32_t index);
+  ZR_DrawSurface* MakePanelCurrent(int32_t index) override;
   // The offscreen buffer made current for a capture, when one is running and it is ready.
-  ZR_DrawSurface* MakeCaptureTargetCurrent();
-  bool CaptureRunning() const { return m_oRun.CaptureRunning(); }
-  bool OffscreenCapture() const { return CaptureRunning() && m_bOffscreenReady; }
+  ZR_DrawSurface* MakeCaptureTargetCurrent() override;
+  bool CaptureRunning() const override { return m_oRun.CaptureRunning(); }
+  bool OffscreenCapture() const override { return CaptureRunning() && m_bOffscreenReady; }
   bool ShowStudyDetails() const;
   ZR_GlFunctions* Gl() const { return m_oShared.Gl(); }
 
@@ -748,8 +684,7 @@ class ZR_VisManager : public ZR_Engine,
   // Called before each allocation of a load (the volume record, the thumbnails, the upload
   // buffers, the assembly, the region buffers, the study information...), naming it to the
   // observer, which may refuse it with std::bad_alloc.
-  void BeforeAllocation(const char* what);
-  [[nodiscard]] int32_t ReadStudy(const std::vector<std::string>& files, int32_t& count);
+  void BeforeAllocation(const char* what) override;
   [[nodiscard]] int32_t LoadVolumeNow(ZR_DicomVolume* volume);
   // Steps 4..23 of a load; a result code, or std::bad_alloc. Its steps, in their order:
   [[nodiscard]] int32_t AssembleAndShow(ZR_DicomVolume& volume);
@@ -783,10 +718,6 @@ class ZR_VisManager : public ZR_Engine,
   [[nodiscard]] int32_t CheckRange(const ZR_DicomVolume& volume, std::string& detail);
   // An offered study whose range passed CheckRange replaces the one in view and is loaded.
   [[nodiscard]] int32_t LoadOfferedVolume();
-  // Withdraws the offer: the preview's window goes back to the preview of the study in view.
-  // The offer is kept aside (its preview may be the caller) until FreeWithdrawn.
-  void WithdrawOffer();
-  void FreeWithdrawn();
   // The full (false) or the reduced (true) copy becomes the texture renderer's current one.
   void UseCopy(bool reduced);
   // That copy's upload buffer, sized for the current dimensions and mapped for writing;
@@ -816,7 +747,6 @@ class ZR_VisManager : public ZR_Engine,
   ZR_Movie* m_pMovie = nullptr;
   ZR_Series* m_pSeriesWriter = nullptr;
   ZR_ProgressBar* m_pProgressBar = nullptr;
-  ZR_VisGui* m_pVolumePreviewGui = nullptr;
 
   // --- Rendering back end --------------------------------------------------------------------
   RenderShared& m_oShared;
@@ -835,17 +765,6 @@ class ZR_VisManager : public ZR_Engine,
   ZR_EngineObserver* m_pObserver = nullptr;  // the entry points given to the shared state
   std::unique_ptr<PBuffer> m_pPBuffer;
 
-  // --- Loaded study ----------------------------------------------------------------------------
-  std::unique_ptr<ZR_DicomVolume> m_pVolume;
-  std::unique_ptr<ZR_VolumePreview> m_pVolumePreview;
-  // A study read or handed over whose range is being chosen, and its preview.
-  std::unique_ptr<ZR_DicomVolume> m_pIncomingVolume;
-  std::unique_ptr<ZR_VolumePreview> m_pIncomingPreview;
-  // A withdrawn offer, freed once no call of its preview is running.
-  std::unique_ptr<ZR_DicomVolume> m_pWithdrawnVolume;
-  std::unique_ptr<ZR_VolumePreview> m_pWithdrawnPreview;
-  // A study handed over by another process, read and waiting for its load frame.
-  std::unique_ptr<ZR_DicomVolume> m_pHandedOver;
   std::unique_ptr<ZR_PresetEditor> m_pPresetEditor;
 
   // --- Panels --------------------------------------------------------------------------------
@@ -870,77 +789,46 @@ class ZR_VisManager : public ZR_Engine,
 
   // --- Output ----------------------------------------------------------------------------------
   std::string m_sAppDir;
-  std::string m_sCaptureDir;
-  int32_t m_nSnapshotCount = 0;
-  int32_t m_nSeriesCount = 0;
   // The slab of the slice being captured, while a series loop runs (raw captures take it).
   bool m_bSlabInProgress = false;
   ZR_SlabSpec m_oSlabInProgress;
   int32_t m_nBlendBeforeSlab = 0;
   int32_t m_nSeriesPauseMs = 500;
   // The movie being recorded: where it starts and its drags.
-  ZR_MoviePath m_oMoviePath;
-  bool m_bMovieWindowPart = false;  // the table's window part was kept (else its bands)
-  bool m_bSculptWasEnabled = false;
-  int32_t m_nMovieCount = 0;        // numbers the movies saved to the folder
-  int32_t m_nMovieWidth = 0;        // the frame size of the movie being written
-  int32_t m_nMovieHeight = 0;
-  ZR_RadialsGui* m_pRadialsGui = nullptr;
-  ZR_CmprGui* m_pCmprGui = nullptr;
-  int32_t m_nCurvePressPanel = -1;  // the MPR view whose curve the left button is editing
-  std::unique_ptr<ZR_Radials> m_pRadials;
-  bool m_bSaveToFolder = false;  // snapshots go to files in the capture folder, not the gallery
-  std::string m_sCaptureSeriesUid;
-  int32_t m_nCapturesWritten = 0;
 
   // --- Region tools (ZR_VisManager_Roi.cpp) ---
-  // A new outline: the old one goes and the next point is its first.
-  void StartRoi();
-  // The outline over panel 0, after the volume.
-  void DrawRoi();
   // The volume's smallest and largest rescaled values to the dialogs that choose from them.
   void SetDialogRanges(const ZR_DicomVolume& volume);
-  ZR_Roi m_oRoi;
-  bool m_bRoiShown = false;
-  bool m_bRoiClosed = false;
-  bool m_bRoiStartAnew = true;
-  ZR_RegionSettingsDialog* m_pRegionSettingsDialog = nullptr;
-  ZR_RegionSettingsRecord* m_pRegionRecord = nullptr;
-  ZR_MipThresholdDialog* m_pMipThresholdDialog = nullptr;
-  ZR_MipThresholdRecord* m_pMipThresholdRecord = nullptr;
 
-  // --- Measurements (ZR_VisManager_Measure.cpp) ---
+  // --- Topic controllers: each owns its state; the engine forwards to them ------------------
  public:
-  // The annotations of an MPR view (4..7; any other number gives view 4's).
-  const ZR_Annotations& Annotations(int32_t panel) const;
-  const ZR_MeasureState& MeasureState() const { return m_oMeasure; }
-  // Command 45's clearing: the newest entry of the list that received the last annotation,
-  // every annotation of one MPR view, of all four. The views concerned redraw.
-  void ClearLastAnnotation();
-  void ClearAnnotations(int32_t panel);
-  void ClearAllAnnotations();
+  const ZR_MeasureController& Measurements() const { return m_oMeasure; }
+  const ZR_RegionController& Region() const { return m_oRegion; }
 
- protected:
-  // Over an MPR view (4..7), after its image and crosshair lines.
-  void DrawAnnotations(int32_t index);
-  ZR_Annotations& ViewAnnotations(int32_t panel) { return m_aAnnotations[panel - ZR_Panel::Mpr0]; }
-  // A press (`press`) or a move, in panel pixels, for the current measurement tool; a move
-  // only previews: what it adds is gone again once the view is drawn.
-  void Measure(int32_t panel, int32_t x, int32_t y, bool press);
-  void MeasurePixelValue(int32_t panel, ZR_MeasureState::Point point, bool press);
-  void MeasureRuler(int32_t panel, ZR_MeasureState::Point point, bool press);
-  void MeasureAngle(int32_t panel, ZR_MeasureState::Point point, bool press);
-  void MeasureRoi(int32_t panel, ZR_MeasureState::Point point, bool press);
-  // The ROI's statistics from the view's full-quality picture; false when its box holds no
-  // pixel of the picture.
-  bool RoiStatistics(int32_t panel, ZR_Annotations::Roi& roi);
-  // The tools' view becomes `panel`; the one it leaves is drawn without its preview.
-  void SwitchMeasureView(int32_t panel);
+ private:
+  // What the controllers ask of the engine (ZR_EngineHost).
+  ZR_MprLayout& Layout() override { return m_oMpr; }
+  ZR_SoftwareRenderer& Slicer() override { return m_oSoftwareRenderer; }
+  ZR_OverlayPainter* Painter() override { return Gl() ? &m_oPainter : nullptr; }
+  const ZR_Vis3DSettings* SettingsModel() const override { return m_pSettingsModel; }
+  ZR_Vis3DSettings* WritableSettings() override { return m_pWritableSettings; }
+  bool Make3DViewCurrent() override { return MakePanelCurrent(ZR_Panel::View3D) != nullptr; }
+  void UploadLut() override { m_oTexture3dRenderer.UploadLut(); }
+  ZR_RunState& Run() override { return m_oRun; }
+  ZR_LoadState& Load() override { return m_oLoad; }
+  ZR_VolumeLoader& Loader() override { return *this; }
+  const ZR_DicomVolume* StudyInView() const override { return m_oStudies.InView(); }
+  void SetCutSlabWidth(float width) override { m_oScreen.oCutPlaneDisplay.slabWidth = width; }
+  ZR_ViewportTable* PanelTable() override { return m_pViewports; }
+  int32_t SeriesPauseMs() const override { return m_nSeriesPauseMs; }
+  bool TakePixelFormat(ZR_DrawSurface& surface) override;
 
-  ZR_MeasureState m_oMeasure;
-  // One set per MPR view, counted in the view's record (a moved plane zeroes the counts).
-  ZR_Annotations m_aAnnotations[4] = {ZR_Annotations(m_oMpr.aViews[ZR_Panel::Mpr0].aMeasurement),
-                                      ZR_Annotations(m_oMpr.aViews[ZR_Panel::Mpr1].aMeasurement),
-                                      ZR_Annotations(m_oMpr.aViews[ZR_Panel::Mpr2].aMeasurement),
-                                      ZR_Annotations(m_oMpr.aViews[ZR_Panel::Mpr3].aMeasurement)};
+  ZR_StudyController m_oStudies{*this};
+  ZR_MeasureController m_oMeasure{*this, m_oMpr};
+  ZR_RegionController m_oRegion{*this};
+  ZR_MipThresholdController m_oMipThreshold{*this};
+  ZR_CaptureController m_oCapture{*this};
+  ZR_MovieController m_oMovie{*this, m_oCapture};
+  ZR_RadialsController m_oRadials{*this, m_oCapture};
+  ZR_CurveController m_oCurve{*this, m_oMpr, m_oCapture};
 };

@@ -3,18 +3,12 @@
 // each with the spacing, window and patient plane an exported file needs.
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
-#include <system_error>
 
 #include "core/ZR_Log.h"
-#include "core/ZR_Movie.h"
-#include "core/ZR_Series.h"
 #include "core/ZR_VisGui.h"
-#include "dicom/ZR_DcmUid.h"
 #include "dicom/ZR_DicomVolume.h"
 #include "manager/ZR_VisManager.h"
 #include "output/ZR_Image.h"
-#include "output/ZR_ImageGallery.h"
 #include "output/ZR_ImageWriter.h"
 #include "output/ZR_Radials.h"
 
@@ -29,7 +23,7 @@ int32_t BitsFor(int32_t range) {
 }
 }  // namespace
 
-void ZR_VisManager::CaptureView(int32_t panel) { (void)CaptureView(panel, kToSnapshot, 0); }
+void ZR_VisManager::CaptureView(int32_t panel) { (void)CaptureView(panel, ZR_CaptureController::kToSnapshot, 0); }
 
 bool ZR_VisManager::MakeScreenCapture(int32_t panel, ZR_Image* image) {
   if (!m_oVolume.bLoaded || panel < 0 || panel >= ZR_Panel::kPanelCount) return false;
@@ -57,7 +51,7 @@ bool ZR_VisManager::MakeScreenCapture(int32_t panel, ZR_Image* image) {
 }
 
 bool ZR_VisManager::MakeRawCapture(int32_t panel, ZR_Image* image) {
-  if (!m_oVolume.bLoaded || !ZR_Panel::IsMpr(panel) || !m_pVolume) return false;
+  if (!m_oVolume.bLoaded || !ZR_Panel::IsMpr(panel) || !m_oStudies.InView()) return false;
   float position[3], orientation[6];
   // A slab view's values are its slab's: the series loop's slice, or the view's own slab.
   const MprViewInfo& view = m_oMpr.aViews[panel];
@@ -71,7 +65,7 @@ bool ZR_VisManager::MakeRawCapture(int32_t panel, ZR_Image* image) {
   int32_t w = 0, h = 0;
   m_oSoftwareRenderer.GetImageSize(&w, &h);
   if (!raw || w <= 0 || h <= 0) return false;
-  const ZR_DicomVolume& v = *m_pVolume;
+  const ZR_DicomVolume& v = *m_oStudies.InView();
   // The samples run from 0 (the smallest value of the study) to largest - smallest.
   const int32_t bits = std::max(BitsFor(v.m_nLargest - v.m_nSmallest), std::min(v.m_nBitsUsed, 16));
   const bool narrow = bits < 9;
@@ -101,84 +95,17 @@ bool ZR_VisManager::MakeRawCapture(int32_t panel, ZR_Image* image) {
   return true;
 }
 
-std::string ZR_VisManager::NextCaptureName() const { return CaptureName(NextCaptureNumber()); }
-
-int32_t ZR_VisManager::NextCaptureNumber() const {
-  // Numbers go on from the last run's files instead of overwriting them.
-  std::error_code ignored;
-  int32_t n = m_nSnapshotCount;
-  while (std::filesystem::exists(CaptureName(n), ignored)) ++n;
-  return n;
-}
-
-std::string ZR_VisManager::CaptureName(int32_t number) const {
-  return (std::filesystem::path(m_sCaptureDir) / ("lmx" + std::to_string(number) + ".dcm")).string();
-}
-
-int32_t ZR_VisManager::WriteNextCapture(const ZR_Image& image, int32_t mode) {
-  const int32_t number = NextCaptureNumber();
-  const std::string name = CaptureName(number);
-  const int32_t result = WriteCapture(image, name, mode);
-  if (result != VR_OK) return result;
-  m_nSnapshotCount = number + 1;
-  ZR_Log::Entry("WriteNextCapture(): written ", name);
-  return VR_OK;
-}
-
-int32_t ZR_VisManager::WriteCapture(const ZR_Image& image, const std::string& file, int32_t mode) {
-  if (!m_pVolume) return VR_WRITE_FAILED;
-  ZR_ImageWriter::Series series;
-  series.sSeriesUid = m_sCaptureSeriesUid;
-  series.nSeriesNumber = kCaptureSeriesNumber;
-  series.nInstanceNumber = ++m_nCapturesWritten;
-  std::string error;
-  const int32_t result = ZR_ImageWriter::WriteDicomImage(m_pVolume->m_sFileName, file, image, mode, series, &error);
-  if (result != VR_OK) {
-    ZR_Log::Entry("WriteCapture(): ", file + ": " + error);
-    m_pAppGui->ShowMessage("Unable to write " + file + ":\n" + error, ZR_MessageKind::Error);
-  }
-  return result;
-}
-
 int32_t ZR_VisManager::CaptureView(int32_t panel, int32_t destination, int32_t frame) {
   ZR_Image image;
   if (!MakeScreenCapture(panel, &image)) return VR_WRITE_FAILED;
-  switch (destination) {
-    case kToMovie:
-      // The movie's frames keep the size it was opened with: a view resized meanwhile would
-      // hand over a buffer of another size.
-      if (!m_pMovie || image.m_nWidth != m_nMovieWidth || image.m_nHeight != m_nMovieHeight ||
-          !m_pMovie->AddFrame(image.m_aPixels.data(), frame))
-        return VR_WRITE_FAILED;
-      return VR_OK;
-    case kToSeries:
-      if (!m_pSeriesWriter) return VR_WRITE_FAILED;
-      m_pSeriesWriter->AddImage(image);
-      return VR_OK;
-    default:
-      break;
-  }
-  if (m_bSaveToFolder) return WriteNextCapture(image, ZR_ImageWriter::kDicomRgb);
-  if (!m_pImageGallery) return VR_WRITE_FAILED;
-  if (!m_pImageGallery->AddImage(image)) {
-    if (m_pImageGallery->IsFull())
-      m_pAppGui->ShowMessage("The gallery holds " + std::to_string(ZR_ImageGallery::kMostImages) +
-                             " pictures: save or delete some before capturing more.",
-                             ZR_MessageKind::Warning);
-    return VR_WRITE_FAILED;
-  }
-  return VR_OK;
+  return m_oCapture.Deliver(image, destination, frame);
 }
 
 int32_t ZR_VisManager::CaptureRawView(int32_t panel, int32_t destination) {
   ZR_Image image;
   if (!MakeRawCapture(panel, &image)) return VR_WRITE_FAILED;
-  if (destination == kToSeries) {
-    if (!m_pSeriesWriter) return VR_WRITE_FAILED;
-    m_pSeriesWriter->AddImage(image);
-    return VR_OK;
-  }
-  return WriteNextCapture(image, image.m_eFormat == ZR_Image::kGrey8 ? ZR_ImageWriter::kDicomGrey8
+  if (destination == ZR_CaptureController::kToSeries) return m_oCapture.Deliver(image, destination, 0);
+  return m_oCapture.WriteNext(image, image.m_eFormat == ZR_Image::kGrey8 ? ZR_ImageWriter::kDicomGrey8
                                                                     : ZR_ImageWriter::kDicomGrey16);
 }
 
@@ -186,22 +113,10 @@ int32_t ZR_VisManager::WriteView(int32_t panel, int32_t mode, const std::string&
   ZR_Image image;
   const bool raw = mode == ZR_ImageWriter::kDicomGrey8 || mode == ZR_ImageWriter::kDicomGrey16;
   if (!(raw ? MakeRawCapture(panel, &image) : MakeScreenCapture(panel, &image))) return VR_WRITE_FAILED;
-  return WriteCapture(image, file, mode);
-}
-
-void ZR_VisManager::StartCaptureSeries(const ZR_DicomVolume& volume) {
-  // The single captures of a study form one series of their own.
-  m_sCaptureSeriesUid = ZR_DcmUid::Generate();
-  m_nCapturesWritten = 0;
-  if (m_pImageGallery) {
-    // Pictures of another study would be saved with this one's patient: they go.
-    if (m_pImageGallery->SourceFile() != volume.m_sFileName) m_pImageGallery->Clear();
-    m_pImageGallery->SetSourceFile(volume.m_sFileName);
-  }
-  if (m_pSeriesWriter) m_pSeriesWriter->SetSourceFile(volume.m_sFileName.c_str());
+  return m_oCapture.Write(image, file, mode);
 }
 
 void ZR_VisManager::SetSaveToFolder(bool on) {
-  m_bSaveToFolder = on;
-  if (m_pRadials) m_pRadials->SetAskForNames(!on);
+  m_oCapture.SetSaveToFolder(on);
+  m_oRadials.SetAskForNames(!on);
 }

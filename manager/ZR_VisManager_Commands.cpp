@@ -59,8 +59,7 @@ void ZR_VisManager::Command(int32_t id, const void* argument) {
   MprViewInfo& active = m_oMpr.aViews[m_oMpr.nActiveView];
   switch (id) {
     case ZR_Ctl::Btn_Subset:
-      if (ZR_VolumePreview* preview = VolumePreview()) preview->Show(true);
-      FreeWithdrawn();  // a study offered whose preview was cancelled
+      m_oStudies.ShowPreview();
       break;
     case ZR_Ctl::chk_ShadedVR:
       SetShading(ByteArgument(argument) != 0, true);
@@ -104,9 +103,9 @@ void ZR_VisManager::Command(int32_t id, const void* argument) {
       // active view's, every view's), 7 gives the tool back.
       const int32_t value = IntArgument(argument);
       if (value >= 0 && value <= 3) SetMprTool(static_cast<ZR_MprTool>(ZR_Number(ZR_MprTool::PixelValue) + value));
-      if (value == 4) ClearLastAnnotation();
-      if (value == 5) ClearAnnotations(m_oMpr.nActiveView);
-      if (value == 6) ClearAllAnnotations();
+      if (value == 4) m_oMeasure.ClearLast();
+      if (value == 5) m_oMeasure.Clear(m_oMpr.nActiveView);
+      if (value == 6) m_oMeasure.ClearAll();
       if (value == 7) SetMprTool(ZR_MprTool::Restore);
       break;
     }

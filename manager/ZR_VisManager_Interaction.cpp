@@ -61,7 +61,7 @@ void ZR_VisManager::LeftDown(int32_t panel, int32_t x, int32_t y) {
   }
   m_oPointer.bLeftDown = true;
   m_oPointer.nLineDrag = 0;
-  if (m_oScreen.IsMpr() && IsMeasurementTool(m_oMpr.nTool)) StartMeasurement(panel, x, y);
+  if (m_oScreen.IsMpr() && IsMeasurementTool(m_oMpr.nTool)) m_oMeasure.Measure(panel, x, y, true);
   if (const PointerRoute* route = FindRoute(m_oScreen.nScreen, panel, ZR_PointerEvent::LeftPress))
     (void)(this->*route->handler)({panel, x, y, x, y});
   m_oPointer.MoveTo(x, y);
@@ -73,13 +73,13 @@ bool ZR_VisManager::PressCutPlaneTool(const ZR_PointerStep&) {
 }
 
 bool ZR_VisManager::PressCurvePicture(const ZR_PointerStep& step) {
-  CurvePress(step.panel, step.x, step.y, false);
+  m_oCurve.Press(step.panel, step.x, step.y, false);
   return true;
 }
 
 bool ZR_VisManager::PressMprView(const ZR_PointerStep& step) {
   PressInMprView(step.panel);
-  if (m_oMpr.aViews[step.panel].bCurveMode) CurvePress(step.panel, step.x, step.y, false);
+  if (m_oMpr.aViews[step.panel].bCurveMode) m_oCurve.Press(step.panel, step.x, step.y, false);
   return true;
 }
 
@@ -117,7 +117,7 @@ void ZR_VisManager::RightDown(int32_t panel, int32_t x, int32_t y) {
   } else if (m_oScreen.Is3d() && panel == ZR_Panel::View3D) {
     Drag3D(panel, x, y, x, y, kRightPress, m_oPointer.bLeftDown, m_oPointer.bMiddleDown, true, m_oScreen.nTool3d);
   }
-  if (panel >= 0 && panel < ZR_Panel::kPanelCount && m_oMpr.aViews[panel].bCurveMode) CurvePress(panel, x, y, true);
+  if (panel >= 0 && panel < ZR_Panel::kPanelCount && m_oMpr.aViews[panel].bCurveMode) m_oCurve.Press(panel, x, y, true);
   m_oPointer.MoveTo(x, y);
 }
 
@@ -192,8 +192,8 @@ void ZR_VisManager::PointerMove(int32_t panel, int32_t x, int32_t y) {
 
   if (!m_oPointer.AnyButton()) {
     if (mpr) {
-      if (m_oMpr.aViews[panel].bCurveMode) CurveHover(panel, x, y);
-      if (IsMeasurementTool(m_oMpr.nTool)) HoverMeasurement(panel, x, y);
+      if (m_oMpr.aViews[panel].bCurveMode) m_oCurve.Hover(panel, x, y);
+      if (IsMeasurementTool(m_oMpr.nTool)) m_oMeasure.Measure(panel, x, y, false);
     }
     if (m_oMpr.bCrosshair && !m_oPointer.bCapturing) {
       const int32_t code = mpr && ZR_Panel::IsMpr(panel) && m_oMpr.aViews[panel].Type() == MprViewInfo::kSingle
@@ -223,7 +223,7 @@ bool ZR_VisManager::DragMprView(const ZR_PointerStep& step) {
 }
 
 bool ZR_VisManager::DragCurvePicture(const ZR_PointerStep& step) {
-  CurveDrag(step.panel, step.x, step.y);
+  m_oCurve.Drag(step.panel, step.x, step.y);
   return true;
 }
 
@@ -254,7 +254,7 @@ bool ZR_VisManager::Drag3DPanel(const ZR_PointerStep& step) {
   // While a movie records, every drag (the table's too) goes in the steps it records, so that
   // the replay shows what the user saw; a smaller step is dropped and the next one is measured
   // from the older position.
-  if (m_oPointer.bMovieCapture && small) return false;
+  if (m_oMovie.Capturing() && small) return false;
   if (m_oScreen.nTool3d == ZR_Tool3d::WindowLevel && m_oPointer.bLeftDown && panel == ZR_Panel::View3D) {
     DragTable(dx, dy, m_oScreen.IsColour());
     RedrawAfterTableChange(false);
@@ -264,7 +264,7 @@ bool ZR_VisManager::Drag3DPanel(const ZR_PointerStep& step) {
   } else {
     Drag3D(panel, lastX, lastY, x, y, kMove, m_oPointer.bLeftDown, m_oPointer.bMiddleDown, m_oPointer.bRightDown, m_oScreen.nTool3d);
   }
-  if (m_oPointer.bMovieCapture) RecordMovieEvent(panel, lastX, lastY, x, y, m_oPointer.bLeftDown, m_oPointer.bMiddleDown, m_oPointer.bRightDown, m_oScreen.nTool3d);
+  if (m_oMovie.Capturing()) m_oMovie.Record(lastX, lastY, x, y, m_oPointer.bLeftDown, m_oPointer.bMiddleDown, m_oPointer.bRightDown, m_oScreen.nTool3d);
   return true;
 }
 
@@ -274,7 +274,7 @@ void ZR_VisManager::Drag3D(int32_t panel, int32_t lastX, int32_t lastY, int32_t 
   (void)MakePanelCurrent(panel);
   m_oScreen.nRepaintQuality = 3;
   if (kind == kLeftPress || kind == kRightPress) {
-    if (tool == ZR_Tool3d::Roi) RoiPress(kind, x, y);
+    if (tool == ZR_Tool3d::Roi) m_oRegion.Press(kind == kRightPress, x, y);
     return;
   }
   if (kind != kMove) return;
@@ -299,7 +299,7 @@ void ZR_VisManager::Drag3D(int32_t panel, int32_t lastX, int32_t lastY, int32_t 
         if (dx == 0 && dy == 0) break;
         m_oScreen.oTrackball = RotationTrackball(panel);
         m_oShared.Rotate(m_oScreen.oTrackball, lastX, lastY, x, y);
-        ClearRoi();
+        m_oRegion.Clear();
         RedrawPanel(panel);
       } else if (right || middle) {
         RedrawPanel(panel);

@@ -23,7 +23,7 @@ void ZR_VisManager::KeyDown(int32_t key, bool ctrl, bool, bool) {
         ToggleSetting(ZR_SettingItem::StudyDetails);
         break;
       case ZR_Key::S:
-        if (m_oScreen.IsMpr()) (void)CaptureRawView(m_oMpr.nActiveView, kToSnapshot);
+        if (m_oScreen.IsMpr()) (void)CaptureRawView(m_oMpr.nActiveView, ZR_CaptureController::kToSnapshot);
         break;
       case ZR_Key::X:
         SetCrosshair(!m_oMpr.bCrosshair);
@@ -37,18 +37,18 @@ void ZR_VisManager::KeyDown(int32_t key, bool ctrl, bool, bool) {
   const bool curve = m_oMpr.aViews[m_oMpr.nActiveView].bCurveMode;
   if (key == ZR_Key::Escape) {
     if (m_oScreen.nTool3d == ZR_Tool3d::Roi)
-      ClearRoi();
+      m_oRegion.Clear();
     else if (curve)
-      RestartCurve();
+      m_oCurve.Restart();
     return;
   }
   if (key == ZR_Key::Delete) {
-    if (curve) DeleteCurvePoint();
+    if (curve) m_oCurve.DeleteLastPoint();
     return;
   }
   // Digits pick the MPR views' quick windows.
-  if (m_oScreen.IsMpr() && m_pVolume) {
-    const int32_t window = ZR_QuickWindows::OfKey(key, m_pVolume->m_nNotCt == 0);
+  if (m_oScreen.IsMpr() && m_oStudies.InView()) {
+    const int32_t window = ZR_QuickWindows::OfKey(key, m_oStudies.InView()->m_nNotCt == 0);
     if (window >= 0) {
       (void)ApplyQuickWindow(window);
       return;

@@ -60,7 +60,7 @@ void ZR_VisManager::ResetMprLayout(ZR_Screen screen) {
   if (screen == ZR_Screen::Mpr) ResetMprPlanes();
   if (m_oMpr.aViews[m_oMpr.nActiveView].bCurveMode) {
     m_oMpr.aViews[m_oMpr.nActiveView].bCurveMode = false;
-    (void)ShowCmpr(false);
+    (void)m_oCurve.Show(false);
   }
   m_pAppGui->SetButtonDown(ZR_Ctl::Sbtn_Curve, false);
   // The MPR views always show their whole square: there are no pan offsets to clear.
@@ -85,8 +85,8 @@ bool ZR_VisManager::ActivateMprView(int32_t panel) {
   // Its curve becomes the active curve; the curved-MPR window follows its curve mode.
   const bool curve = m_oMpr.aViews[panel].bCurveMode;
   m_pAppGui->SetButtonDown(ZR_Ctl::Sbtn_Curve, curve);
-  if (curve != curveBefore) ReportResult(ShowCmpr(curve));
-  else if (curve) RefreshCmprControls();
+  if (curve != curveBefore) ReportResult(m_oCurve.Show(curve));
+  else if (curve) m_oCurve.RefreshControls();
   RefreshMprControls();
   RedrawViews(false);
   return true;
@@ -139,7 +139,7 @@ void ZR_VisManager::ShowStandardOrientation(int32_t code) {
   (void)ZR_StandardOrientations::ViewRotation(code, rotation);
   m_oShared.SetRotation(rotation);
   m_pRenderer->Invalidate();
-  ClearRoi();
+  m_oRegion.Clear();
   RedrawPanel(ZR_Panel::View3D);
 }
 
@@ -148,7 +148,7 @@ void ZR_VisManager::AlignToAxes() {
   float rotation[16];
   ZR_StandardOrientations::AlignToAxes(m_oShared.Rotation(), rotation);
   m_oShared.SetRotation(rotation);
-  ClearRoi();
+  m_oRegion.Clear();
   m_pRenderer->Invalidate();
   RedrawPanel(ZR_Panel::View3D);
 }
@@ -180,7 +180,7 @@ void ZR_VisManager::DragInMprView(int32_t panel, int32_t x, int32_t y, int32_t d
   if (m_oPointer.bMiddleDown && ChangeTargetSlabExtent(dx)) RedrawPanel(ZR_Panel::MprView3D);
   if (!m_oPointer.bLeftDown) return;
   if (m_oMpr.aViews[panel].bCurveMode) {
-    CurveDrag(panel, x, y);
+    m_oCurve.Drag(panel, x, y);
     return;
   }
   if (m_oMpr.nCrosshairDrag != ZR_MprCrosshair::kNone) {
@@ -205,7 +205,7 @@ void ZR_VisManager::DragInMprView(int32_t panel, int32_t x, int32_t y, int32_t d
     DragTable(dx, dy, !m_oMpr.bGray);
     for (int32_t index = ZR_Panel::Mpr0; index <= ZR_Panel::Mpr3; ++index) RedrawPanel(index);
   } else if (IsMeasurementTool(m_oMpr.nTool)) {
-    DragMeasurement(panel, x, y);
+    m_oMeasure.Measure(panel, x, y, false);
   }
 }
 

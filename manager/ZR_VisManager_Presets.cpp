@@ -28,16 +28,16 @@ void ZR_VisManager::RedrawForPresetEditor(int32_t quality) {
 }
 
 bool ZR_VisManager::QuickWindowAvailable(int32_t which) const {
-  if (!m_oVolume.bLoaded || !m_pPresetEditor || !m_pVolume || !ZR_QuickWindows::IsValid(which)) return false;
-  if (which == ZR_QuickWindows::kFileWindow) return m_pVolume->m_fWindowWidth >= 1;
+  if (!m_oVolume.bLoaded || !m_pPresetEditor || !m_oStudies.InView() || !ZR_QuickWindows::IsValid(which)) return false;
+  if (which == ZR_QuickWindows::kFileWindow) return m_oStudies.InView()->m_fWindowWidth >= 1;
   if (which == ZR_QuickWindows::kFullRange) return true;
   // Hounsfield windows only mean something for CT.
-  return m_pVolume->m_nNotCt == 0;
+  return m_oStudies.InView()->m_nNotCt == 0;
 }
 
 bool ZR_VisManager::ApplyQuickWindow(int32_t which) {
   if (IsBusy() || !QuickWindowAvailable(which)) return false;
-  const ZR_DicomVolume& volume = *m_pVolume;
+  const ZR_DicomVolume& volume = *m_oStudies.InView();
   int32_t width = 0, level = 0;
   if (which == ZR_QuickWindows::kFileWindow) {
     width = static_cast<int32_t>(std::lround(volume.m_fWindowWidth));

@@ -86,7 +86,7 @@ void ZR_VisManager::Draw3DPanel(int32_t index, float panX, float panY, float zoo
     m_pRenderer->SetNeedsRender(true);
   }
   PrepareCut(index);
-  const bool threshold = ApplyMipThreshold(index);
+  const bool threshold = m_oMipThreshold.Apply(index);
   if (m_oRun.bMovieRecording) m_pRenderer->Invalidate();
   const int64_t framesBefore = m_oTexture3dRenderer.FramesDrawn();
   ReportResult(m_pRenderer->Render(panX, panY, 0, 0, zoom));
@@ -94,7 +94,7 @@ void ZR_VisManager::Draw3DPanel(int32_t index, float panX, float panY, float zoo
   Draw3DOverlays(index);
   // The offscreen buffer has one buffer: there is nothing to swap.
   if (!m_oRun.bMovieRecording && swap && !offscreen) (void)surface->SwapBuffers();
-  if (threshold) RestoreMipThreshold();
+  if (threshold) m_oMipThreshold.Restore();
   if (inParts) {
     SelectQuality(0, false);
     StartRefinement(index);
@@ -110,23 +110,6 @@ void ZR_VisManager::PrepareCut(int32_t index) {
     cut.bShowCutPlane = index == ZR_Panel::MprView3D || (m_oScreen.bCutView && m_oScreen.oCutPlaneDisplay.showCutPlane);
 }
 
-bool ZR_VisManager::ApplyMipThreshold(int32_t index) {
-  // The MIP threshold shows as a grey table cut off from the threshold up, for panel 0 only.
-  const bool threshold = m_oScreen.Is3d() && m_oScreen.nRenderMode == ZR_RenderMode::Mip && m_oScreen.bMipThreshold &&
-                         index == ZR_Panel::View3D;
-  if (!threshold) return false;
-  ZR_Lut& lut = m_oShared.GetLut();
-  lut.SaveGreyTable();
-  lut.FillGreyRange(m_oScreen.nMipThresholdIndex, lut.EntryCount() - 1, 0, 0);
-  m_oTexture3dRenderer.UploadLut();
-  return true;
-}
-
-void ZR_VisManager::RestoreMipThreshold() {
-  m_oShared.GetLut().RestoreGreyTable();
-  m_oTexture3dRenderer.UploadLut();
-}
-
 void ZR_VisManager::RecordLastFrame(int32_t index, bool offscreen) {
   m_oScreen.oLastFrame.nPanel = offscreen ? -1 : index;
   m_oScreen.oLastFrame.nChanges = m_pRenderer->Changes();
@@ -138,7 +121,7 @@ void ZR_VisManager::RecordLastFrame(int32_t index, bool offscreen) {
 }
 
 void ZR_VisManager::Draw3DOverlays(int32_t index) {
-  if (m_bRoiShown && m_oScreen.Is3d() && index == ZR_Panel::View3D) DrawRoi();
+  if (m_oRegion.Shown() && m_oScreen.Is3d() && index == ZR_Panel::View3D) m_oRegion.Draw();
   if (ShowStudyDetails() && m_oAdapter.bLargeViewport && index == ZR_Panel::View3D) DrawStudyDetails(index);
 }
 
@@ -208,9 +191,9 @@ void ZR_VisManager::DrawMprPanel(int32_t index, bool swap) {
     m_oTexture3dRenderer.UploadLut();
   }
   // The view's curve, then its crosshair lines and its measurements.
-  DrawCurve(index);
+  m_oCurve.Draw(index);
   DrawCrosshairs(index);
-  DrawAnnotations(index);
+  m_oMeasure.Draw(index);
   DrawStudyDetails(index);
   if (swap) (void)surface->SwapBuffers();
 }
@@ -224,7 +207,7 @@ void ZR_VisManager::DrawCurvePanel(bool swap, bool preview) {
   }
   // A square as tall as the panel, centred across it.
   int32_t square[3];
-  CurveSquare(square);
+  m_oCurve.Square(square);
   m_oPainter.Viewport(square[0], square[1], square[2], square[2]);
   SelectQuality(0, true);
   if (!active.bHasCurve) {

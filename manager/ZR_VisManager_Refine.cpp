@@ -98,11 +98,11 @@ bool ZR_VisManager::RefineStep() {
   const int32_t to = std::min(count, from + r.nPartSlices);
   const bool first = from == 0, last = to >= count;
   PrepareCut(index);
-  const bool threshold = ApplyMipThreshold(index);
+  const bool threshold = m_oMipThreshold.Apply(index);
   const auto start = std::chrono::steady_clock::now();
   const bool drawn = m_oTexture3dRenderer.RenderPart(from, to, first, last);
   const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-  if (threshold) RestoreMipThreshold();
+  if (threshold) m_oMipThreshold.Restore();
   if (!drawn) {
     CancelRefinement();
   } else {

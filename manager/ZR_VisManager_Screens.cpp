@@ -57,7 +57,7 @@ bool ZR_VisManager::Show3DScreenNow() {
     // A recording does not carry over from the other screen: it stops as if switched off
     // without a name (with the capture folder's switch on, it is written there). It stops
     // once the screen is the 3D one, so that the 3D controls it held come back.
-    if (m_oPointer.bMovieCapture) {
+    if (m_oMovie.Capturing()) {
       ToggleMovie(false, "");
       for (int32_t id : {ZR_Ctl::SBtn_Movie, ZR_Ctl::SBtn_SsdMovie}) m_pAppGui->SetButtonDown(id, false);
     }
@@ -82,8 +82,8 @@ bool ZR_VisManager::ShowMprScreenNow() {
   // No panel is drawn while the screen changes under it.
   ZR_ScopedFlag drawing(m_oRun.bDrawing);
   // The threshold and the radial series only act on the 3D screen's MIP.
-  if (m_pMipThresholdDialog) m_pMipThresholdDialog->Close();
-  if (m_pRadialsGui) m_pRadialsGui->Hide();
+  if (ZR_MipThresholdDialog* dialog = m_oMipThreshold.Dialog()) dialog->Close();
+  m_oRadials.HideDialog();
   m_pRenderer = &m_oTexture3dRenderer;
   m_oScreen.nStillQuality = 3;
   if (m_oMpr.bResetOnMpr) {
@@ -125,7 +125,7 @@ void ZR_VisManager::SetRenderModeNow(ZR_RenderMode mode, bool mprOnly) {
   const int32_t panel = mprOnly ? ZR_Panel::MprView3D : ZR_Panel::View3D;
   if (!mprOnly) m_oScreen.nRenderMode = mode;
   // The radial series window turns the MIP: it goes with it.
-  if (!mprOnly && mode != ZR_RenderMode::Mip && m_pRadialsGui) m_pRadialsGui->Hide();
+  if (!mprOnly && mode != ZR_RenderMode::Mip) m_oRadials.HideDialog();
   ApplyRenderMode(mode, panel);
   RedrawPanel(panel);
   RedrawViews(false);
@@ -158,7 +158,7 @@ void ZR_VisManager::ResetViewState() {
   cut.dPosition = 0;
   std::fill(std::begin(cut.afMatrix), std::end(cut.afMatrix), 0.0f);
   for (int i = 0; i < 4; ++i) cut.afMatrix[5 * i] = 1.0f;
-  ClearRoi();
+  m_oRegion.Clear();
   ResetVoi();
 }
 
@@ -168,8 +168,8 @@ void ZR_VisManager::Set3dTool(ZR_Tool3d tool) {
     // An outline needs a volume to be drawn over. Choosing the tool starts a new one: the old
     // outline goes now, and with it the region it would remove.
     if (!m_oVolume.bLoaded) return;
-    ClearRoi();
-    m_bRoiStartAnew = true;
+    m_oRegion.Clear();
+    m_oRegion.StartAnew();
     m_pAppGui->EnableControl(ZR_Ctl::Btn_Sculpt, false);
   }
   m_oScreen.nTool3d = tool;

@@ -107,9 +107,9 @@ void ZR_VisManager::DrawSlabPanel(int32_t index, bool swap) {
   SelectQuality(0, false);
   const ZR_ScopedFlag drawing(m_oRun.bDrawing);
   DrawSlab(index, 0, m_oMpr.aViews[index].fSlabExtent, index == m_oMpr.nActiveView && swap);
-  DrawCurve(index);
+  m_oCurve.Draw(index);
   DrawCrosshairs(index);
-  DrawAnnotations(index);
+  m_oMeasure.Draw(index);
   DrawStudyDetails(index);
   if (swap) (void)surface->SwapBuffers();
 }
@@ -126,18 +126,18 @@ int32_t ZR_VisManager::RenderMprSeries(int32_t panel, int32_t action, const ZR_S
   const bool multi = info.Type() == MprViewInfo::kMulti;
   const int32_t count = multi ? std::max(info.nSliceCount, 1) : 1;
   int32_t mode = request ? request->nWriteMode : ZR_ImageWriter::kDicomGrey16;
-  const bool automatic = m_bSaveToFolder || !request;
+  const bool automatic = m_oCapture.SaveToFolder() || !request;
   ZR_CaptureRun run(m_pAppGui, m_pProgressBar, m_pSeriesWriter, nullptr);
   if (action == kSeriesSave) {
     std::string base;
     if (automatic) {
       mode = ZR_ImageWriter::kDicomGrey16;
-      base = ZR_CaptureRun::SeriesName(m_sCaptureDir, m_nSeriesCount);
+      base = m_oCapture.SeriesName();
     } else {
       base = request->sFileName;
     }
     if (!ZR_ImageWriter::IsValidMode(mode)) return VR_WRITE_FAILED;
-    if (!run.ClaimSeries(base, mode, m_oLoad.aStudyFiles, automatic ? &m_nSeriesCount : nullptr))
+    if (!run.ClaimSeries(base, mode, m_oLoad.aStudyFiles, automatic ? m_oCapture.SeriesCounter() : nullptr))
       return VR_OK;  // the user keeps the old files
   }
   const bool raw = automatic || mode == ZR_ImageWriter::kDicomGrey16 || mode == ZR_ImageWriter::kDicomGrey8;
@@ -168,7 +168,7 @@ int32_t ZR_VisManager::RenderMprSeries(int32_t panel, int32_t action, const ZR_S
       if (!offscreen) (void)surface->SwapBuffers();
       m_bSlabInProgress = true;
       m_oSlabInProgress = SlabSpec(panel, centre, thickness);
-      const int32_t captured = raw ? CaptureRawView(panel, kToSeries) : CaptureView(panel, kToSeries, i);
+      const int32_t captured = raw ? CaptureRawView(panel, ZR_CaptureController::kToSeries) : CaptureView(panel, ZR_CaptureController::kToSeries, i);
       m_bSlabInProgress = false;
       if (captured != VR_OK) ZR_Log::Entry("RenderMprSeries(): slice " + std::to_string(i) + " was not captured");
       run.Progress(i);

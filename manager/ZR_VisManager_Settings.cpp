@@ -151,8 +151,7 @@ void ZR_VisManager::ApplySettingNow(int32_t id) {
       break;
     case ZR_SettingItem::DisableSubset:
       if (s.Performance().disableSubset) {
-        if (m_pVolumePreview) m_pVolumePreview->Release();
-        if (m_pIncomingPreview) m_pIncomingPreview->Release();
+        m_oStudies.ReleasePreviews();
         m_pAppGui->EnableControl(ZR_Ctl::Btn_Subset, false);
       }
       break;

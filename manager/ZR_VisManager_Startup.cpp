@@ -14,7 +14,7 @@ void ZR_VisManager::OpenLog(const std::string& appDir) {
   log.Open(m_sAppDir + ZR_Log::kFileName);  // a failed log swallows writes; start-up goes on
   log.Write("Log created on ").Write(ZR_Log::FormatDate(ZR_Log::Now())).Write("\n").EndEntry();
   ZR_Log::Entry(ZR_Version::kLogLine);
-  if (m_sCaptureDir.empty()) m_sCaptureDir = m_sAppDir + "captured";
+  if (m_oCapture.Dir().empty()) m_oCapture.SetDir(m_sAppDir + "captured");
 }
 
 int32_t ZR_VisManager::OnCreate(ZR_ViewportTable* viewports) {

@@ -62,8 +62,8 @@ int32_t ZR_VisManager::LoadVolume(ZR_DicomVolume* volume) {
     ZR_Log::Entry("LoadVolume(): refused while a volume is being loaded");
     return VR_LD_INVALID_VOLUME;
   }
-  const bool offered = volume && volume == m_pIncomingVolume.get();
-  if (volume && !offered && volume != m_pVolume.get()) {
+  const bool offered = m_oStudies.IsOffered(volume);
+  if (volume && !offered && volume != m_oStudies.InView()) {
     ZR_Log::Entry("LoadVolume(): refused: not the study that was read");
     return VR_LD_INVALID_VOLUME;
   }
@@ -74,7 +74,7 @@ int32_t ZR_VisManager::LoadVolume(ZR_DicomVolume* volume) {
     if (checked != VR_OK) {
       // The preview wrote the refused range into the record: the one loaded is what the
       // views, the region undo and the writers go by.
-      if (volume == m_pVolume.get() && m_oVolume.bLoaded) {
+      if (volume == m_oStudies.InView() && m_oVolume.bLoaded) {
         volume->m_nFirst = m_oVolume.nLoadedFirst;
         volume->m_nLast = m_oVolume.nLoadedLast;
       }
@@ -115,12 +115,9 @@ int32_t ZR_VisManager::LoadOfferedVolume() {
   // The study in view gives way: its textures and buffers go first, to make room.
   EnableNavigation(false);
   UnloadVolume(true);
-  m_pVolumePreview.reset();
-  m_pVolume.reset();
-  m_pVolumePreview = std::move(m_pIncomingPreview);
-  m_pVolume = std::move(m_pIncomingVolume);
+  ZR_DicomVolume* volume = m_oStudies.TakeOffer();
   ++m_oVolume.nStudiesShown;
-  return LoadVolumeNow(m_pVolume.get());
+  return LoadVolumeNow(volume);
 }
 
 int32_t ZR_VisManager::LoadVolumeNow(ZR_DicomVolume* volume) {
@@ -464,7 +461,7 @@ void ZR_VisManager::CompleteLoad(ZR_DicomVolume& volume) {
   if (caster != VR_OK) ZR_Log::Entry("LoadVolume(): the CPU ray caster refused the volume; ", caster);
 
   m_oShared.GetExtents(m_oVolume.aExtent);
-  StartCaptureSeries(volume);
+  m_oCapture.StartSeries(volume);
   if (m_pSettings)
     m_pSettings->SetSkipThresholdRange(m_oVolume.nMinValue, static_cast<int32_t>(0.2 * m_oVolume.nMaxValue));
   // Every study starts with the default slabs and series in its own millimetres: a normalised
@@ -496,7 +493,7 @@ void ZR_VisManager::CompleteLoad(ZR_DicomVolume& volume) {
   }
   m_pAppGui->EnableControl(ZR_Ctl::Btn_Undo, false);
   // A new study: the views' curves start afresh at the window's default section size.
-  ResetCurves();
+  m_oCurve.Reset();
   RefreshMprControls();
   RedrawViews(true);
   if (m_pAppGui->GetPanelCursor(ZR_Panel::View3D) == ZR_Cursor::Arrow)

@@ -71,7 +71,7 @@ class MeasureWindow : public ZR_AppTestFixture {
     Click(view, {w * 33 / 100, h * 33 / 100});
     Settle();
   }
-  const ZR_Annotations& Of(int32_t panel) const { return M().Annotations(panel); }
+  const ZR_Annotations& Of(int32_t panel) const { return M().Measurements().Annotations(panel); }
   int Entries(int32_t panel) const {
     return Of(panel).Count(List::Rulers) + Of(panel).Count(List::PixelValues) + Of(panel).Count(List::Rois);
   }

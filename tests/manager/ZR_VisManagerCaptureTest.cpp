@@ -60,9 +60,9 @@ TEST_F(Capture, ASnapshotClickPutsWhatTheViewShowsIntoTheGallery) {
 TEST_F(Capture, AFullGalleryRefusesTheNextCaptureAndSaysSo) {
   LoadCube();
   for (int32_t i = 0; i < ZR_ImageGallery::kMostImages; ++i)
-    ASSERT_EQ(manager->CaptureView(ZR_Panel::Mpr0, ZR_VisManager::kToSnapshot, 0), VR_OK) << i;
+    ASSERT_EQ(manager->CaptureView(ZR_Panel::Mpr0, ZR_CaptureController::kToSnapshot, 0), VR_OK) << i;
   gui.Clear();
-  EXPECT_EQ(manager->CaptureView(ZR_Panel::Mpr0, ZR_VisManager::kToSnapshot, 0), VR_WRITE_FAILED);
+  EXPECT_EQ(manager->CaptureView(ZR_Panel::Mpr0, ZR_CaptureController::kToSnapshot, 0), VR_WRITE_FAILED);
   EXPECT_EQ(gallery.ImageCount(), 32);
   EXPECT_EQ(gui.Messages(), std::vector<std::string>{"The gallery holds 32 pictures: save or delete some before capturing more."});
 }
@@ -276,7 +276,7 @@ TEST_F(Capture, AScreenCaptureNamesThePlaneItsPixelsShow) {
   const Band bands[] = {{0, kBandX}, {2, -kBandRow}};
   int32_t found = 0;
   for (int32_t panel = ZR_Panel::Mpr0; panel <= ZR_Panel::Mpr2; ++panel) {
-    ASSERT_EQ(manager->CaptureView(panel, ZR_VisManager::kToSnapshot, 0), VR_OK);
+    ASSERT_EQ(manager->CaptureView(panel, ZR_CaptureController::kToSnapshot, 0), VR_OK);
     const ZR_Image& image = gallery.ImageAt(gallery.ImageCount() - 1);
     ASSERT_TRUE(image.m_bHasPosition && image.m_bHasOrientation) << "view " << panel;
     const int32_t w = image.m_nWidth, h = image.m_nHeight;

@@ -34,7 +34,7 @@ class Keys : public ZR_MprFixture {
     manager->Select3dTool(ZR_Tool3d::Roi);
     Click(ZR_Panel::View3D, 20, 20);
     Click(ZR_Panel::View3D, 40, 24);
-    ASSERT_TRUE(manager->RoiShown());
+    ASSERT_TRUE(manager->Region().Shown());
   }
   const MprViewInfo& Active() { return manager->MprView(manager->ActiveMprView()); }
 };
@@ -47,7 +47,7 @@ TEST_F(Keys, LettersGiveTheActiveViewItsStandardOrientationFromTheCentre) {
   // The view gets a pixel value, a series of 23 slices and a curve of two points.
   manager->SetMprTool(ZR_MprTool::PixelValue);
   Click(ZR_Panel::Mpr1, 20, 20);
-  ASSERT_EQ(manager->Annotations(ZR_Panel::Mpr1).Count(ZR_Annotations::List::PixelValues), 1);
+  ASSERT_EQ(manager->Measurements().Annotations(ZR_Panel::Mpr1).Count(ZR_Annotations::List::PixelValues), 1);
   manager->SetMprTool(ZR_MprTool::Restore);
   const int32_t slices = 23;
   manager->Command(ZR_Ctl::Ed_Slices, &slices);
@@ -63,7 +63,7 @@ TEST_F(Keys, LettersGiveTheActiveViewItsStandardOrientationFromTheCentre) {
     (void)ZR_StandardOrientations::PlaneOrientation(code, expected);
     EXPECT_TRUE(Same(Active().Orientation(), expected)) << letters[code];
     EXPECT_EQ(Active().Position()[1], 0) << letters[code];
-    EXPECT_EQ(manager->Annotations(ZR_Panel::Mpr1).Count(ZR_Annotations::List::PixelValues), 0);
+    EXPECT_EQ(manager->Measurements().Annotations(ZR_Panel::Mpr1).Count(ZR_Annotations::List::PixelValues), 0);
     EXPECT_TRUE(Active().bChanged);
     EXPECT_EQ(Active().nSliceCount, 23) << letters[code];
     EXPECT_EQ(Active().oCurve.PointCount(), 2) << letters[code];
@@ -82,7 +82,7 @@ TEST_F(Keys, InTheThreeDScreenLettersTurnTheVolume) {
   for (int32_t code = 0; code < 6; ++code) {
     MarkRoi();
     Key(letters[code]);
-    EXPECT_FALSE(manager->RoiShown()) << letters[code];  // a marked region goes with each
+    EXPECT_FALSE(manager->Region().Shown()) << letters[code];  // a marked region goes with each
     float expected[16];
     (void)ZR_StandardOrientations::ViewRotation(code, expected);
     for (int i = 0; i < 16; ++i) EXPECT_NEAR(shared.Rotation()[i], expected[i], 1e-6) << letters[code] << " " << i;
@@ -154,7 +154,7 @@ TEST_F(Keys, EscapeAndDeleteGoToTheRegionOrTheCurve) {
   manager->Show3DScreen();
   MarkRoi();
   Key(ZR_Key::Escape);
-  EXPECT_FALSE(manager->RoiShown());
+  EXPECT_FALSE(manager->Region().Shown());
 }
 
 TEST_F(Keys, NoKeyActsWithoutAVolumeOrWhileBusy) {
@@ -206,7 +206,7 @@ TEST_F(Keys, ChoosingAToolRemembersTheOneItReplacesForTool10) {
   // A press with a measurement tool starts a measurement.
   manager->SetMprTool(ZR_MprTool::PixelValue);
   manager->LeftDown(ZR_Panel::Mpr2, 10, 10);
-  EXPECT_EQ(manager->Annotations(ZR_Panel::Mpr2).Count(ZR_Annotations::List::PixelValues), 1);
+  EXPECT_EQ(manager->Measurements().Annotations(ZR_Panel::Mpr2).Count(ZR_Annotations::List::PixelValues), 1);
 }
 
 TEST_F(Keys, SnapshotModeMarksThePanelsAndTheNextClickCaptures) {

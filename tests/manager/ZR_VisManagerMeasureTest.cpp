@@ -35,7 +35,7 @@ class Measure : public ZR_LoadingFixture {
     manager->LeftUp(panel);
   }
   void Clear(int32_t value) { manager->Command(ZR_Ctl::ToolBtn_Measures, &value); }
-  const ZR_Annotations& Of(int32_t panel) const { return manager->Annotations(panel); }
+  const ZR_Annotations& Of(int32_t panel) const { return manager->Measurements().Annotations(panel); }
   // Normalised view coordinates of a pointer position in a panel of kPanel pixels.
   static float X(int32_t x) { return static_cast<float>(x) / kPanel; }
   static float Y(int32_t y) { return static_cast<float>(kPanel - y) / kPanel; }
@@ -210,12 +210,12 @@ TEST_F(Measure, ARoiDraggedLessThanTwoHundredthsIsNoRegionAndKeepsItsAnchor) {
   Click(ZR_Panel::Mpr2, 20, 20);
   Click(ZR_Panel::Mpr2, 21, 21);  // 1/64 both ways
   EXPECT_EQ(Of(ZR_Panel::Mpr2).Count(List::Rois), 0);
-  EXPECT_TRUE(manager->MeasureState().bRoiAnchored);
+  EXPECT_TRUE(manager->Measurements().State().bRoiAnchored);
   Click(ZR_Panel::Mpr2, 44, 40);
   ASSERT_EQ(Of(ZR_Panel::Mpr2).Count(List::Rois), 1);
   EXPECT_FLOAT_EQ(Of(ZR_Panel::Mpr2).Rois()[0].x, X(20));
   EXPECT_FLOAT_EQ(Of(ZR_Panel::Mpr2).Rois()[0].mean, 700);
-  EXPECT_FALSE(manager->MeasureState().bRoiAnchored);
+  EXPECT_FALSE(manager->Measurements().State().bRoiAnchored);
 }
 
 TEST_F(Measure, AnAngleIsKeptInWholeDegreesUnlessItFoldsBack) {

@@ -309,6 +309,6 @@ TEST_F(Movie, TheReplayShowsTheCutPlaneAsEachStepHadIt) {
 TEST(MovieText, TheTextFileBesideAMovieNeverTakesTheMoviesOwnName) {
   const std::pair<const char*, const char*> cases[] = {
       {"/d/clip.avi", "/d/clip.txt"}, {"/d/clip.txt", "/d/clip.txt.txt"}, {"/d/clip", ""}, {"clip.AVI", "clip.txt"}};
-  for (const auto& [movie, text] : cases) EXPECT_EQ(ZR_VisManager::MovieTextName(movie), text) << movie;
+  for (const auto& [movie, text] : cases) EXPECT_EQ(ZR_MovieController::TextName(movie), text) << movie;
 }
 }  // namespace

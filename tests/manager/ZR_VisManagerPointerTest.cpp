@@ -308,7 +308,7 @@ TEST_F(Pointer, WithMovieCaptureSmallStepsAreNeitherAppliedNorRecorded) {
   manager->Select3dTool(ZR_Tool3d::Roi);
   Click(ZR_Panel::View3D, 20, 20);
   Click(ZR_Panel::View3D, 40, 24);
-  ASSERT_TRUE(manager->RoiShown());
+  ASSERT_TRUE(manager->Region().Shown());
   manager->Select3dTool(turning);
   manager->ToggleMovie(true, "");
   ASSERT_TRUE(manager->MovieCapture());
@@ -319,11 +319,11 @@ TEST_F(Pointer, WithMovieCaptureSmallStepsAreNeitherAppliedNorRecorded) {
   manager->PointerMove(ZR_Panel::View3D, 40, 30);  // 10 pixels: small
   for (int i = 0; i < 16; ++i) EXPECT_EQ(shared.Rotation()[i], start[i]);
   EXPECT_EQ(manager->MovieEventCount(), 0);
-  EXPECT_TRUE(manager->RoiShown());
+  EXPECT_TRUE(manager->Region().Shown());
   manager->PointerMove(ZR_Panel::View3D, 46, 30);  // 16 pixels from the older position
   EXPECT_NE(shared.Rotation()[0], start[0]);
   // The turn clears the marked region and is recorded as one step.
-  EXPECT_FALSE(manager->RoiShown());
+  EXPECT_FALSE(manager->Region().Shown());
   EXPECT_EQ(manager->MovieEventCount(), 1);
 }
 

@@ -109,8 +109,8 @@ TEST_F(RegionViews, AnOutlineIsStoredWhereTheClicksAreDrawnInGreenAndCleared) {
   Click(5, 5, true);  // closes the outline where it began; the right click adds no point
   EXPECT_TRUE(gui.enabled[ZR_Ctl::Btn_Sculpt]);
 
-  const ZR_Roi& roi = manager->Roi();
-  ASSERT_TRUE(manager->RoiShown());
+  const ZR_Roi& roi = manager->Region().Outline();
+  ASSERT_TRUE(manager->Region().Shown());
   ASSERT_TRUE(roi.IsClosed());
   ASSERT_EQ(roi.PointCount(), 4);
   EXPECT_EQ(roi.SegmentCount(), 3);
@@ -152,7 +152,7 @@ TEST_F(RegionViews, AnOutlineIsStoredWhereTheClicksAreDrawnInGreenAndCleared) {
 
   // Esc with the outline tool clears it, and the picture shows no outline any more.
   manager->KeyDown(ZR_Key::Escape, false, false, false);
-  EXPECT_FALSE(manager->RoiShown());
+  EXPECT_FALSE(manager->Region().Shown());
   EXPECT_EQ(roi.PointCount(), 0);
   EXPECT_EQ(GreenCount(Read()), 0);
 }
@@ -163,13 +163,13 @@ TEST_F(RegionViews, TheOutlineToolWaitsForAVolumeAndARotationClearsTheOutline) {
   manager->Select3dTool(ZR_Tool3d::Roi);
   Click(10, 10);
   Click(40, 10);
-  ASSERT_TRUE(manager->RoiShown());
+  ASSERT_TRUE(manager->Region().Shown());
   manager->Select3dTool(ZR_Tool3d::Rotate);
   manager->LeftDown(ZR_Panel::View3D, 20, 20);
   manager->PointerMove(ZR_Panel::View3D, 40, 25);
   manager->LeftUp(ZR_Panel::View3D);
-  EXPECT_FALSE(manager->RoiShown());
-  EXPECT_EQ(manager->Roi().PointCount(), 0);
+  EXPECT_FALSE(manager->Region().Shown());
+  EXPECT_EQ(manager->Region().Outline().PointCount(), 0);
 
   // Without a volume the tool is not taken.
   ASSERT_EQ(manager->LoadVolume(nullptr), VR_OK);
@@ -193,8 +193,8 @@ TEST_F(RegionViews, ChoosingTheOutlineToolClearsTheOutlineAndItsRemoveButton) {
     ASSERT_GT(GreenCount(Read()), 0);
     if (between != ZR_Tool3d::Roi) manager->Select3dTool(between);
     manager->Select3dTool(ZR_Tool3d::Roi);
-    EXPECT_FALSE(manager->RoiShown()) << ZR_Number(between);
-    EXPECT_EQ(manager->Roi().PointCount(), 0);
+    EXPECT_FALSE(manager->Region().Shown()) << ZR_Number(between);
+    EXPECT_EQ(manager->Region().Outline().PointCount(), 0);
     EXPECT_FALSE(gui.enabled[ZR_Ctl::Btn_Sculpt]);
     EXPECT_EQ(GreenCount(Read()), 0);
   }

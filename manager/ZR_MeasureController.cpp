@@ -9,11 +9,14 @@
 #include <numbers>
 
 #include "dicom/ZR_DicomVolume.h"
-#include "manager/ZR_VisManager.h"
+#include "manager/ZR_EngineHost.h"
+#include "manager/ZR_MeasureController.h"
 #include "measure/ZR_EllipseStats.h"
 #include "measure/ZR_MeasureGeometry.h"
 #include "measure/ZR_MeasureText.h"
 #include "measure/ZR_ValueScale.h"
+#include "render/ZR_OverlayPainter.h"
+#include "render/ZR_SoftwareRenderer.h"
 
 namespace {
 using List = ZR_Annotations::List;
@@ -35,87 +38,92 @@ ZR_ValueScale StudyScale(const ZR_DicomVolume* volume) {
 }
 }  // namespace
 
-const ZR_Annotations& ZR_VisManager::Annotations(int32_t panel) const {
+ZR_MeasureController::ZR_MeasureController(ZR_EngineHost& host, ZR_MprLayout& layout)
+    : m_rHost(host),
+      m_rLayout(layout),
+      m_aAnnotations{ZR_Annotations(layout.aViews[ZR_Panel::Mpr0].aMeasurement),
+                     ZR_Annotations(layout.aViews[ZR_Panel::Mpr1].aMeasurement),
+                     ZR_Annotations(layout.aViews[ZR_Panel::Mpr2].aMeasurement),
+                     ZR_Annotations(layout.aViews[ZR_Panel::Mpr3].aMeasurement)} {}
+
+const ZR_Annotations& ZR_MeasureController::Annotations(int32_t panel) const {
   return m_aAnnotations[ZR_Panel::IsMpr(panel) ? panel - ZR_Panel::Mpr0 : 0];
 }
 
 // --- Pointer events ------------------------------------------------------------------------------
 
-void ZR_VisManager::StartMeasurement(int32_t panel, int32_t x, int32_t y) { Measure(panel, x, y, true); }
-void ZR_VisManager::DragMeasurement(int32_t panel, int32_t x, int32_t y) { Measure(panel, x, y, false); }
-void ZR_VisManager::HoverMeasurement(int32_t panel, int32_t x, int32_t y) { Measure(panel, x, y, false); }
 
-void ZR_VisManager::Measure(int32_t panel, int32_t x, int32_t y, bool press) {
-  if (!ZR_Panel::IsMpr(panel) || !m_oVolume.bLoaded) return;
-  const int32_t width = PanelWidth(panel), height = PanelHeight(panel);
+void ZR_MeasureController::Measure(int32_t panel, int32_t x, int32_t y, bool press) {
+  if (!ZR_Panel::IsMpr(panel) || !m_rHost.IsVolumeLoaded()) return;
+  const int32_t width = m_rHost.PanelWidth(panel), height = m_rHost.PanelHeight(panel);
   if (width <= 0 || height <= 0) return;
   const Point point{static_cast<float>(x) / static_cast<float>(width),
                     static_cast<float>(height - y) / static_cast<float>(height)};
-  if (m_oMeasure.nTool != m_oMpr.nTool) {
-    m_oMeasure.DropPending();
-    m_oMeasure.nTool = m_oMpr.nTool;
+  if (m_oState.nTool != m_rLayout.nTool) {
+    m_oState.DropPending();
+    m_oState.nTool = m_rLayout.nTool;
   }
-  switch (m_oMpr.nTool) {
+  switch (m_rLayout.nTool) {
     case ZR_MprTool::PixelValue:
-      MeasurePixelValue(panel, point, press);
+      PixelValue(panel, point, press);
       break;
     case ZR_MprTool::Ruler:
-      MeasureRuler(panel, point, press);
+      Ruler(panel, point, press);
       break;
     case ZR_MprTool::Angle:
-      MeasureAngle(panel, point, press);
+      Angle(panel, point, press);
       break;
     case ZR_MprTool::RoiStatistics:
-      MeasureRoi(panel, point, press);
+      Roi(panel, point, press);
       break;
     default:
       break;
   }
 }
 
-void ZR_VisManager::SwitchMeasureView(int32_t panel) {
-  if (panel == m_oMpr.nMeasureView) return;
-  const int32_t left = m_oMpr.nMeasureView;
-  m_oMpr.nMeasureView = panel;
-  if (ZR_Panel::IsMpr(left)) RedrawPanel(left);
+void ZR_MeasureController::SwitchView(int32_t panel) {
+  if (panel == m_rLayout.nMeasureView) return;
+  const int32_t left = m_rLayout.nMeasureView;
+  m_rLayout.nMeasureView = panel;
+  if (ZR_Panel::IsMpr(left)) m_rHost.RedrawPanel(left, true);
 }
 
-void ZR_VisManager::MeasurePixelValue(int32_t panel, Point point, bool press) {
-  SwitchMeasureView(panel);
+void ZR_MeasureController::PixelValue(int32_t panel, Point point, bool press) {
+  SwitchView(panel);
   if (press) {
-    m_oMeasure.nLastView = panel;
-    m_oMeasure.nLastList = List::PixelValues;
+    m_oState.nLastView = panel;
+    m_oState.nLastList = List::PixelValues;
   }
   ZR_Annotations& annotations = ViewAnnotations(panel);
   if (annotations.IsFull(List::PixelValues)) return;
   bool added = false;
   if (InsideView(point)) {
     // The picture's rows run down the view.
-    const uint16_t sample = m_oSoftwareRenderer.SampleAt(m_oMpr.aViews[panel].oView, point.x, 1.0f - point.y);
-    const double value = StudyScale(m_pVolume.get()).Value(sample);
+    const uint16_t sample = m_rHost.Slicer().SampleAt(m_rLayout.aViews[panel].oView, point.x, 1.0f - point.y);
+    const double value = StudyScale(m_rHost.StudyInView()).Value(sample);
     added = annotations.Add(ZR_Annotations::PixelValue{point.x, point.y, static_cast<float>(value)});
   }
-  RedrawPanel(panel);
+  m_rHost.RedrawPanel(panel, true);
   if (added && !press) annotations.RemoveLast(List::PixelValues);
 }
 
-void ZR_VisManager::MeasureRuler(int32_t panel, Point point, bool press) {
-  ZR_MeasureState& s = m_oMeasure;
-  if (panel != m_oMpr.nMeasureView) {
+void ZR_MeasureController::Ruler(int32_t panel, Point point, bool press) {
+  ZR_MeasureState& s = m_oState;
+  if (panel != m_rLayout.nMeasureView) {
     // A ruler is measured in one view: moving over another shows nothing, pressing there
     // starts a new one.
     if (!press) return;
-    SwitchMeasureView(panel);
+    SwitchView(panel);
     s.nRulerPoints = 0;
   }
   if (!press && s.nRulerPoints == 0) return;
   s.aRuler[s.nRulerPoints++] = point;
   if (s.nRulerPoints < 2) return;
   const Point a = s.aRuler[0], b = s.aRuler[1];
-  const double length = ZR_MeasureGeometry::RulerLength(a.x, a.y, b.x, b.y, PhysicalLength());
+  const double length = ZR_MeasureGeometry::RulerLength(a.x, a.y, b.x, b.y, m_rHost.PhysicalLength());
   ZR_Annotations& annotations = ViewAnnotations(panel);
   const bool added = annotations.Add(ZR_Annotations::Ruler{a.x, a.y, b.x, b.y, static_cast<float>(length)});
-  if (added) RedrawPanel(panel);
+  if (added) m_rHost.RedrawPanel(panel, true);
   if (press) {
     s.nRulerPoints = 0;
     s.nLastView = panel;
@@ -126,11 +134,11 @@ void ZR_VisManager::MeasureRuler(int32_t panel, Point point, bool press) {
   s.nRulerPoints = 1;
 }
 
-void ZR_VisManager::MeasureAngle(int32_t panel, Point point, bool press) {
-  ZR_MeasureState& s = m_oMeasure;
-  if (panel != m_oMpr.nMeasureView) {
+void ZR_MeasureController::Angle(int32_t panel, Point point, bool press) {
+  ZR_MeasureState& s = m_oState;
+  if (panel != m_rLayout.nMeasureView) {
     if (!press) return;
-    SwitchMeasureView(panel);
+    SwitchView(panel);
     s.nAnglePoints = 0;
   }
   if (!press && s.nAnglePoints == 0) return;
@@ -145,7 +153,7 @@ void ZR_VisManager::MeasureAngle(int32_t panel, Point point, bool press) {
   }
   ZR_Annotations& annotations = ViewAnnotations(panel);
   const bool added = annotations.Add(entry);
-  if (added) RedrawPanel(panel);
+  if (added) m_rHost.RedrawPanel(panel, true);
   if (!press) {
     if (added) annotations.RemoveLast(List::Angles);
     --s.nAnglePoints;
@@ -155,17 +163,17 @@ void ZR_VisManager::MeasureAngle(int32_t panel, Point point, bool press) {
   // or a leg without length), which is wiped from the view again.
   if (added && !(complete && entry.angle > 0)) {
     annotations.RemoveLast(List::Angles);
-    if (complete) RedrawPanel(panel);
+    if (complete) m_rHost.RedrawPanel(panel, true);
   }
   if (complete) s.nAnglePoints = 0;
   s.nLastView = panel;
   s.nLastList = List::Angles;
 }
 
-void ZR_VisManager::MeasureRoi(int32_t panel, Point point, bool press) {
-  ZR_MeasureState& s = m_oMeasure;
+void ZR_MeasureController::Roi(int32_t panel, Point point, bool press) {
+  ZR_MeasureState& s = m_oState;
   // The anchor stays wherever the pointer goes: a move over another view previews there.
-  if (press) SwitchMeasureView(panel);
+  if (press) SwitchView(panel);
   if (!s.bRoiAnchored) {
     if (press) {
       s.oRoiAnchor = s.oRoiCorner = point;
@@ -183,7 +191,7 @@ void ZR_VisManager::MeasureRoi(int32_t panel, Point point, bool press) {
     ZR_Annotations::Roi roi{s.oRoiAnchor.x, s.oRoiAnchor.y, width, height};
     if (RoiStatistics(panel, roi)) {
       added = annotations.Add(roi);
-      RedrawPanel(panel);
+      m_rHost.RedrawPanel(panel, true);
     }
   }
   if (!press) {
@@ -195,15 +203,15 @@ void ZR_VisManager::MeasureRoi(int32_t panel, Point point, bool press) {
   s.nLastList = List::Rois;
 }
 
-bool ZR_VisManager::RoiStatistics(int32_t panel, ZR_Annotations::Roi& roi) {
+bool ZR_MeasureController::RoiStatistics(int32_t panel, ZR_Annotations::Roi& roi) {
   float position[3], orientation[6];
-  const uint16_t* picture = m_oSoftwareRenderer.GetRawImage(m_oMpr.aViews[panel].oView, position, orientation);
+  const uint16_t* picture = m_rHost.Slicer().GetRawImage(m_rLayout.aViews[panel].oView, position, orientation);
   int32_t width = 0, height = 0;
-  m_oSoftwareRenderer.GetImageSize(&width, &height);
+  m_rHost.Slicer().GetImageSize(&width, &height);
   const ZR_EllipseStats::Result stats = ZR_EllipseStats::Compute(
       picture, width, height, ZR_EllipseStats::PixelBox(roi.x, roi.y, roi.width, roi.height, width, height));
   if (stats.count == 0) return false;
-  const ZR_ValueScale scale = StudyScale(m_pVolume.get());
+  const ZR_ValueScale scale = StudyScale(m_rHost.StudyInView());
   roi.minimum = static_cast<float>(scale.Lowest(stats.minimum, stats.maximum));
   roi.maximum = static_cast<float>(scale.Highest(stats.minimum, stats.maximum));
   roi.mean = static_cast<float>(scale.Value(stats.mean));
@@ -213,29 +221,30 @@ bool ZR_VisManager::RoiStatistics(int32_t panel, ZR_Annotations::Roi& roi) {
 
 // --- Clearing ------------------------------------------------------------------------------------
 
-void ZR_VisManager::ClearLastAnnotation() {
-  if (!ZR_Panel::IsMpr(m_oMeasure.nLastView)) return;
-  if (!ViewAnnotations(m_oMeasure.nLastView).RemoveLast(m_oMeasure.nLastList)) return;
-  RedrawViews(true);
+void ZR_MeasureController::ClearLast() {
+  if (!ZR_Panel::IsMpr(m_oState.nLastView)) return;
+  if (!ViewAnnotations(m_oState.nLastView).RemoveLast(m_oState.nLastList)) return;
+  m_rHost.RedrawViews(true);
 }
 
-void ZR_VisManager::ClearAnnotations(int32_t panel) {
+void ZR_MeasureController::Clear(int32_t panel) {
   if (!ZR_Panel::IsMpr(panel)) return;
   ViewAnnotations(panel).Clear();
-  RedrawPanel(panel);
+  m_rHost.RedrawPanel(panel, true);
 }
 
-void ZR_VisManager::ClearAllAnnotations() {
-  for (int32_t panel : {ZR_Panel::Mpr2, ZR_Panel::Mpr0, ZR_Panel::Mpr1, ZR_Panel::Mpr3}) ClearAnnotations(panel);
+void ZR_MeasureController::ClearAll() {
+  for (int32_t panel : {ZR_Panel::Mpr2, ZR_Panel::Mpr0, ZR_Panel::Mpr1, ZR_Panel::Mpr3}) Clear(panel);
 }
 
 // --- Drawing -------------------------------------------------------------------------------------
 
-void ZR_VisManager::DrawAnnotations(int32_t index) {
-  if (!ZR_Panel::IsMpr(index) || !Gl()) return;
+void ZR_MeasureController::Draw(int32_t index) {
+  ZR_OverlayPainter* painter = m_rHost.Painter();
+  if (!ZR_Panel::IsMpr(index) || !painter) return;
   const ZR_Annotations& annotations = ViewAnnotations(index);
   if (annotations.IsEmpty()) return;
-  const int32_t width = std::max(PanelWidth(index), 1), height = std::max(PanelHeight(index), 1);
+  const int32_t width = std::max(m_rHost.PanelWidth(index), 1), height = std::max(m_rHost.PanelHeight(index), 1);
   using Painter = ZR_OverlayPainter;
   const Painter::Colour yellow{kYellow[0], kYellow[1], kYellow[2]}, orange{kOrange[0], kOrange[1], kOrange[2]};
   Painter::Overlay overlay;
@@ -286,5 +295,5 @@ void ZR_VisManager::DrawAnnotations(int32_t index) {
     print(orange, ZR_MeasureText::Range(r.minimum, r.maximum), textX, textY);
     print(orange, ZR_MeasureText::MeanAndDeviation(r.mean, r.deviation), textX, textY - 0.05);
   }
-  m_oPainter.Paint(overlay);
+  painter->Paint(overlay);
 }
