@@ -197,6 +197,9 @@ class ZR_VisManager : public ZR_Engine,
   [[nodiscard]] int32_t LoadStudy(const std::vector<std::string>& files, int32_t& count) override;
   // A new source of the series a folder or a DICOMDIR holds (the study browser's).
   std::unique_ptr<ZR_StudySource> NewStudySource() override;
+  // The study browser's network source and the viewer's receiver (ZR_VisManager_Network.cpp).
+  std::unique_ptr<ZR_PacsSource> NewPacsSource() override;
+  std::unique_ptr<ZR_StudyReceiver> NewStudyReceiver() override;
   // Creates the subset preview for the study offered, hands it to the preview's window and,
   // with `show`, shows it modally. 4 without a study offered; 3 when the thumbnails do not fit
   // (the offer is withdrawn then).
