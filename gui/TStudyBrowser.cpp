@@ -164,7 +164,7 @@ void TStudyBrowser::SetStore(const std::string& root, std::function<int32_t()> s
   if (!m_pStoreTimer) {
     m_pStoreTimer = new QTimer(this);
     m_pStoreTimer->setInterval(1000);
-    connect(m_pStoreTimer, &QTimer::timeout, this, [this] { WatchStore(); });
+    connect(m_pStoreTimer, &QTimer::timeout, this, [this] { CheckStore(); });
   }
   if (m_fStoredCount) m_pStoreTimer->start();
   else m_pStoreTimer->stop();
@@ -180,7 +180,7 @@ bool TStudyBrowser::ShowReceived() {
   return true;
 }
 
-void TStudyBrowser::WatchStore() {
+void TStudyBrowser::CheckStore() {
   if (!m_bListingStore || !m_fStoredCount || m_oState.running) return;
   if (m_fStoredCount() != m_nStoredListed) Rescan();
 }

@@ -56,6 +56,8 @@ class TStudyBrowser : public QDialog {
   bool ShowReceived();
   bool IsListingStore() const { return m_bListingStore; }
   void ShowPage(Page page);
+  // Lists the store again when the receiver stored more since (a timer calls it each second).
+  void CheckStore();
   // Lists the path of the last scan again.
   void Rescan();
   // Takes what the scan found since the last call (the timer calls it while a scan runs).
@@ -97,7 +99,6 @@ class TStudyBrowser : public QDialog {
   int SelectedSourceRow() const;
   void ShowSelection();
   void ShowState();
-  void WatchStore();
 
   std::unique_ptr<ZR_StudySource> m_pSource;
   std::vector<ZR_StudySource::Row> m_aRows;
