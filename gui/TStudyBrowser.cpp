@@ -14,9 +14,13 @@
 #include <QPushButton>
 #include <QSortFilterProxyModel>
 #include <QStandardItemModel>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <filesystem>
+
+#include "gui/TNetworkPage.h"
 
 namespace {
 // What a row is sorted by (numbers as numbers), and the source row it shows.
@@ -97,6 +101,15 @@ TStudyBrowser::TStudyBrowser(std::unique_ptr<ZR_StudySource> source, QWidget* pa
   connect(m_pOpen, &QPushButton::clicked, this, [this] { (void)OpenSelected(); });
   auto* close = new QPushButton("Close", this);
   connect(close, &QPushButton::clicked, this, &QDialog::close);
+  m_pReceived = new QPushButton("Received", this);
+  m_pReceived->setObjectName("StudyReceived");
+  m_pReceived->setToolTip("List the local store: what the receiver stored and what was retrieved");
+  m_pReceived->setEnabled(false);
+  connect(m_pReceived, &QPushButton::clicked, this, [this] { (void)ShowReceived(); });
+  m_pRescan = new QPushButton("Refresh", this);
+  m_pRescan->setObjectName("StudyRefresh");
+  m_pRescan->setEnabled(false);
+  connect(m_pRescan, &QPushButton::clicked, this, [this] { Rescan(); });
 
   auto* side = new QVBoxLayout;
   side->addWidget(m_pThumbnail);
@@ -110,9 +123,19 @@ TStudyBrowser::TStudyBrowser(std::unique_ptr<ZR_StudySource> source, QWidget* pa
   bottom->addWidget(m_pCancel);
   bottom->addWidget(m_pOpen);
   bottom->addWidget(close);
+  auto* top = new QHBoxLayout;
+  top->addWidget(m_pFilter, 1);
+  top->addWidget(m_pReceived);
+  top->addWidget(m_pRescan);
+  auto* seriesPage = new QWidget(this);
+  auto* pageLayout = new QVBoxLayout(seriesPage);
+  pageLayout->addLayout(top);
+  pageLayout->addLayout(middle, 1);
+  m_pPages = new QTabWidget(this);
+  m_pPages->setObjectName("StudyPages");
+  m_pPages->addTab(seriesPage, "Series");
   auto* layout = new QVBoxLayout(this);
-  layout->addWidget(m_pFilter);
-  layout->addLayout(middle, 1);
+  layout->addWidget(m_pPages, 1);
   layout->addLayout(bottom);
 
   m_pTimer = new QTimer(this);
@@ -123,12 +146,65 @@ TStudyBrowser::TStudyBrowser(std::unique_ptr<ZR_StudySource> source, QWidget* pa
 
 TStudyBrowser::~TStudyBrowser() = default;
 
+void TStudyBrowser::SetNetwork(std::unique_ptr<ZR_PacsSource> source) {
+  if (m_pNetwork) return;
+  m_pNetwork = new TNetworkPage(std::move(source), this);
+  m_pPages->addTab(m_pNetwork, "Network");
+  m_pNetwork->onRetrieved = [this](const std::string& folder) {
+    ShowPage(SeriesPage);
+    Scan(folder);
+  };
+  if (m_sStoreRoot.empty()) SetStore(m_pNetwork->StoreRoot(), m_fStoredCount);
+}
+
+void TStudyBrowser::SetStore(const std::string& root, std::function<int32_t()> storedCount) {
+  m_sStoreRoot = root;
+  m_fStoredCount = std::move(storedCount);
+  m_pReceived->setEnabled(!root.empty());
+  if (!m_pStoreTimer) {
+    m_pStoreTimer = new QTimer(this);
+    m_pStoreTimer->setInterval(1000);
+    connect(m_pStoreTimer, &QTimer::timeout, this, [this] { CheckStore(); });
+  }
+  if (m_fStoredCount) m_pStoreTimer->start();
+  else m_pStoreTimer->stop();
+}
+
+bool TStudyBrowser::ShowReceived() {
+  if (m_sStoreRoot.empty()) return false;
+  // An empty store is a store nobody sent to yet, not an error.
+  std::error_code ignored;
+  std::filesystem::create_directories(m_sStoreRoot, ignored);
+  ShowPage(SeriesPage);
+  Scan(m_sStoreRoot);
+  return true;
+}
+
+void TStudyBrowser::CheckStore() {
+  if (!m_bListingStore || !m_fStoredCount || m_oState.running) return;
+  if (m_fStoredCount() != m_nStoredListed) Rescan();
+}
+
+void TStudyBrowser::ShowPage(Page page) {
+  if (page == NetworkPage && !m_pNetwork) return;
+  m_pPages->setCurrentIndex(page == SeriesPage ? 0 : m_pPages->indexOf(m_pNetwork));
+}
+
+void TStudyBrowser::Rescan() {
+  if (m_sPath.isEmpty()) return;
+  Scan(m_sPath.toStdString());
+}
+
 void TStudyBrowser::Scan(const std::string& path) {
   m_sPath = Q(path);
+  m_bListingStore = !m_sStoreRoot.empty() && std::filesystem::path(path).lexically_normal() ==
+                                                 std::filesystem::path(m_sStoreRoot).lexically_normal();
+  if (m_bListingStore && m_fStoredCount) m_nStoredListed = m_fStoredCount();
+  m_pRescan->setEnabled(true);
   m_aRows.clear();
   m_pModel->removeRows(0, m_pModel->rowCount());
   m_bEndReported = false;
-  setWindowTitle("Studies - " + m_sPath);
+  setWindowTitle(m_bListingStore ? "Studies - Received (" + m_sPath + ")" : "Studies - " + m_sPath);
   m_pSource->Start(path);
   m_oState = ZR_StudySource::State{};
   m_oState.running = true;

@@ -4,6 +4,10 @@
 // any text of a row. Series that cannot be loaded are greyed with the reason. The middle
 // image of the selected series shows as a thumbnail; "Open" or a double click hands its files
 // to the window's import.
+//
+// Two more sources: "Received" lists the local store (what the receiver stored and what was
+// retrieved), again when the receiver has stored more; the "Network" page queries a PACS and
+// retrieves into that store, after which the retrieved series are listed here as rows.
 
 #include <QDialog>
 #include <QString>
@@ -12,9 +16,12 @@
 #include <string>
 #include <vector>
 
+#include "core/ZR_PacsSource.h"
 #include "core/ZR_StudySource.h"
 
 class QLabel;
+class QTabWidget;
+class TNetworkPage;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
@@ -34,8 +41,25 @@ class TStudyBrowser : public QDialog {
   TStudyBrowser(std::unique_ptr<ZR_StudySource> source, QWidget* parent = nullptr);
   ~TStudyBrowser() override;
 
+  enum Page { SeriesPage, NetworkPage };
+
   // Starts listing `path` (a folder or a DICOMDIR); the rows of an earlier scan go.
   void Scan(const std::string& path);
+  // The "Network" page on `source`; until then the browser has none.
+  void SetNetwork(std::unique_ptr<ZR_PacsSource> source);
+  TNetworkPage* Network() const { return m_pNetwork; }
+  // The local store "Received" lists, and how many instances the receiver has stored (polled:
+  // a listing of the store is made again when it grows).
+  void SetStore(const std::string& root, std::function<int32_t()> storedCount = {});
+  const std::string& StoreRoot() const { return m_sStoreRoot; }
+  // Lists the local store; false when there is none.
+  bool ShowReceived();
+  bool IsListingStore() const { return m_bListingStore; }
+  void ShowPage(Page page);
+  // Lists the store again when the receiver stored more since (a timer calls it each second).
+  void CheckStore();
+  // Lists the path of the last scan again.
+  void Rescan();
   // Takes what the scan found since the last call (the timer calls it while a scan runs).
   void Refresh();
   bool IsScanning() const { return m_oState.running; }
@@ -63,6 +87,9 @@ class TStudyBrowser : public QDialog {
   QPushButton* OpenButton() const { return m_pOpen; }
   QPushButton* CancelButton() const { return m_pCancel; }
   QProgressBar* Progress() const { return m_pProgress; }
+  QPushButton* ReceivedButton() const { return m_pReceived; }
+  QPushButton* RefreshButton() const { return m_pRescan; }
+  QTabWidget* Pages() const { return m_pPages; }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -89,4 +116,13 @@ class TStudyBrowser : public QDialog {
   QPushButton* m_pOpen = nullptr;
   QTimer* m_pTimer = nullptr;
   bool m_bEndReported = true;
+  QTabWidget* m_pPages = nullptr;
+  TNetworkPage* m_pNetwork = nullptr;
+  QPushButton* m_pReceived = nullptr;
+  QPushButton* m_pRescan = nullptr;
+  QTimer* m_pStoreTimer = nullptr;
+  std::string m_sStoreRoot;
+  std::function<int32_t()> m_fStoredCount;
+  int32_t m_nStoredListed = -1;  // the receiver's count when the store was last listed
+  bool m_bListingStore = false;
 };

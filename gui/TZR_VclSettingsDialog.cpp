@@ -15,6 +15,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/ZR_Log.h"
+#include "gui/TNetworkSettingsPage.h"
 #include "gui/TZR_NumberEdit.h"
 #include "gui/TZR_RadioGroup.h"
 #include "gui/ZR_UserEvent.h"
@@ -180,6 +182,10 @@ void TZR_VclSettingsDialog::BuildControls() {
   opacity->addWidget(m_pOpacityThresholdEdit);
   perfLayout->addRow("Ignore Opacities not greater than:", opacity);
   m_pPages->addTab(performance, "Performance");
+
+  m_pNetworkPage = new TNetworkSettingsPage(this);
+  m_pNetworkPage->setEnabled(false);  // until the window names the settings file
+  m_pPages->addTab(m_pNetworkPage, "Network");
 
   auto* buttons = new QHBoxLayout;
   top->addLayout(buttons);
@@ -415,14 +421,59 @@ void TZR_VclSettingsDialog::PickColour() {
   ShowColour();
 }
 
+void TZR_VclSettingsDialog::SetNetwork(const std::string& path, NetworkApply apply) {
+  m_sNetworkFile = path;
+  m_fNetworkApply = std::move(apply);
+  m_pNetworkPage->setEnabled(!path.empty());
+  LoadNetwork();
+}
+
+void TZR_VclSettingsDialog::LoadNetwork() {
+  if (m_sNetworkFile.empty()) return;
+  ZR_NetworkSettings settings;
+  (void)settings.Read(m_sNetworkFile);  // none yet: the defaults
+  m_oNetworkShown = settings;
+  m_pNetworkPage->Load(settings);
+}
+
+bool TZR_VclSettingsDialog::ApplyNetwork() {
+  if (m_sNetworkFile.empty()) return true;
+  ZR_NetworkSettings settings = m_oNetworkShown;
+  std::string problems;
+  if (!m_pNetworkPage->Collect(settings, problems)) {
+    m_pPages->setCurrentWidget(m_pNetworkPage);
+    m_pNetworkPage->ShowMessage(QString::fromStdString("Not saved:\n" + problems), true);
+    return false;
+  }
+  if (settings == m_oNetworkShown) return true;
+  if (!settings.Write(m_sNetworkFile)) {
+    m_pPages->setCurrentWidget(m_pNetworkPage);
+    m_pNetworkPage->ShowMessage(QString::fromStdString("Not saved: " + m_sNetworkFile + " cannot be written."), true);
+    return false;
+  }
+  ZR_Log::Entry("Network settings saved: ", m_sNetworkFile);
+  m_oNetworkShown = settings;
+  std::string error;
+  if (m_fNetworkApply && !m_fNetworkApply(settings, error)) {
+    m_pPages->setCurrentWidget(m_pNetworkPage);
+    m_pNetworkPage->ShowMessage(QString::fromStdString("Saved, but the receiver did not start: " + error), true);
+    return false;
+  }
+  m_pNetworkPage->ShowMessage({}, false);
+  return true;
+}
+
 void TZR_VclSettingsDialog::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
+  LoadNetwork();
   FillCompressors();
   RefreshItem(18);
   if (m_pLive) m_pBackup->Assign(*m_pLive);
 }
 
 void TZR_VclSettingsDialog::done(int result) {
+  // Wrong network values keep the dialog open, naming them; nothing else is applied yet.
+  if (result == QDialog::Accepted && !ApplyNetwork()) return;
   m_aChanged.clear();
   if (m_pLive) m_aChanged = Items::Changed(*m_pBackup, *m_pLive);
   for (int32_t item : m_aChanged) {

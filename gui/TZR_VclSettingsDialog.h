@@ -8,8 +8,10 @@
 #include <QPointer>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "settings/ZR_NetworkSettings.h"
 #include "settings/ZR_Vis3DSettings.h"
 
 class QCheckBox;
@@ -21,6 +23,7 @@ class QSpinBox;
 class QTabWidget;
 class TZR_NumberEdit;
 class TZR_RadioGroup;
+class TNetworkSettingsPage;
 
 class TZR_VclSettingsDialog : public QDialog {
   Q_OBJECT
@@ -43,6 +46,13 @@ class TZR_VclSettingsDialog : public QDialog {
   // The colour dialog; tests put their own answer here.
   std::function<bool(QColor* colour)> askColour;
 
+  // The "Network" page edits the network settings file `path`; when changed values are applied
+  // they are checked (the dialog stays open naming what is wrong), written, and handed to
+  // `apply` (the receiver starts again with them; false with the reason when it cannot).
+  using NetworkApply = std::function<bool(const ZR_NetworkSettings& settings, std::string& error)>;
+  void SetNetwork(const std::string& path, NetworkApply apply);
+  TNetworkSettingsPage* NetworkPage() const { return m_pNetworkPage; }
+
   void Apply();
   void Cancel();
   void Defaults();
@@ -61,6 +71,9 @@ class TZR_VclSettingsDialog : public QDialog {
   void FillCompressors();
   void PickColour();
   void SendChangedList();
+  void LoadNetwork();
+  // False (the page showing why) when the changed values cannot be taken.
+  bool ApplyNetwork();
   // Runs `write` on the live model unless the controls are being filled from it.
   void Write(const std::function<void(ZR_Vis3DSettings&)>& write);
 
@@ -74,6 +87,10 @@ class TZR_VclSettingsDialog : public QDialog {
   int m_nFilling = 0;
 
   QTabWidget* m_pPages = nullptr;
+  TNetworkSettingsPage* m_pNetworkPage = nullptr;
+  std::string m_sNetworkFile;
+  NetworkApply m_fNetworkApply;
+  ZR_NetworkSettings m_oNetworkShown;  // as loaded, to see whether the page changed them
   TZR_RadioGroup* m_pLabels = nullptr;
   QCheckBox* m_pBoundingBox = nullptr;
   QCheckBox* m_pStudyDetails = nullptr;

@@ -25,6 +25,7 @@
 #include "core/ZR_Vocabulary.h"
 #include "gui/TPaintPanel.h"
 #include "gui/ZR_AppPaths.h"
+#include "gui/ZR_ReceiverHost.h"
 
 class QAbstractButton;
 class QAction;
@@ -119,6 +120,18 @@ class Tfrm_Visualization : public QMainWindow {
   // so that the import says what is wrong; true when a study was loaded.
   bool BrowseStudies(const std::string& path, bool straight, const std::vector<std::string>& fallback = {});
   TStudyBrowser* StudyBrowser() const;
+
+  // --- The network (Tfrm_Visualization_Network.cpp) -----------------------------------------
+  // The viewer's receiver, as the network settings say (after FormCreate; stops with the
+  // window), and the Options' network page wired to it.
+  void StartNetwork();
+  ZR_ReceiverHost* ReceiverHost() const { return m_pReceiverHost.get(); }
+  // Takes new network settings: the receiver restarts, the browser's nodes follow; false
+  // with `error` when the receiver should run and cannot.
+  bool ApplyNetworkSettings(const ZR_NetworkSettings& settings, std::string& error);
+  // The Studies window on the local store ("Received") or on its "Network" page.
+  void OpenReceivedStudies();
+  void OpenNetworkStudies();
   // A folder, or a file named DICOMDIR.
   static bool IsStudyPath(const std::string& path);
   // The command line's folder or DICOMDIR, browsed as BrowseStudies(straight) once the
@@ -343,4 +356,9 @@ class Tfrm_Visualization : public QMainWindow {
   QPoint m_oRightPress;
   std::vector<std::string> m_aFilesAtStart;
   QPointer<TStudyBrowser> m_pStudyBrowser;
+  std::unique_ptr<ZR_ReceiverHost> m_pReceiverHost;
+
+  // The browser, made on first use with its folder, network and store sources.
+  TStudyBrowser* EnsureStudyBrowser();
+  void ConfigureNetwork(TStudyBrowser* browser);
 };

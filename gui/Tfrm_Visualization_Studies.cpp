@@ -40,6 +40,22 @@ void Tfrm_Visualization::AddStudyActions(QMenu* file) {
                                                       "DICOMDIR (DICOMDIR dicomdir DICOMDIR.*);;All files (*)");
     if (!path.isEmpty()) (void)BrowseStudies(path.toStdString(), false);
   });
+  QAction* received = file->addAction("Received Studies…");
+  received->setObjectName("Mi_ReceivedStudies");
+  connect(received, &QAction::triggered, this, [this] { OpenReceivedStudies(); });
+  QAction* network = file->addAction("Query PACS…");
+  network->setObjectName("Mi_QueryPacs");
+  connect(network, &QAction::triggered, this, [this] { OpenNetworkStudies(); });
+}
+
+TStudyBrowser* Tfrm_Visualization::EnsureStudyBrowser() {
+  if (!m_pStudyBrowser) {
+    m_pStudyBrowser = new TStudyBrowser(m_pManager->NewStudySource(), this);
+    m_pStudyBrowser->onOpen = [this](const std::vector<std::string>& files) { return ImportFiles(files); };
+    m_pStudyBrowser->SetNetwork(m_pManager->NewPacsSource());
+    ConfigureNetwork(m_pStudyBrowser);
+  }
+  return m_pStudyBrowser;
 }
 
 bool Tfrm_Visualization::IsStudyPath(const std::string& path) {
@@ -50,11 +66,7 @@ bool Tfrm_Visualization::IsStudyPath(const std::string& path) {
 bool Tfrm_Visualization::BrowseStudies(const std::string& path, bool straight,
                                        const std::vector<std::string>& fallback) {
   if (!m_pManager || Busy()) return false;
-  if (!m_pStudyBrowser) {
-    m_pStudyBrowser = new TStudyBrowser(m_pManager->NewStudySource(), this);
-    m_pStudyBrowser->onOpen = [this](const std::vector<std::string>& files) { return ImportFiles(files); };
-  }
-  TStudyBrowser* browser = m_pStudyBrowser;
+  TStudyBrowser* browser = EnsureStudyBrowser();
   ZR_Log::Entry("Study browser: scanning ", path);
   browser->onScanEnded = nullptr;
   browser->Scan(path);

@@ -7,7 +7,6 @@
 #include "core/ZR_SystemInfo.h"
 #include "gui/Tfrm_Visualization.h"
 #include "gui/ZR_AppPaths.h"
-#include "gui/ZR_ReceiverHost.h"
 
 void ZR_Application::Prepare() {
   QCoreApplication::setApplicationName("Lumetra");
@@ -26,8 +25,8 @@ int ZR_Application::Run(QApplication& app, const std::vector<std::string>& files
   const ZR_AppPaths paths = ZR_AppPaths::Decide(ZR_SystemInfo::ApplicationDirectory());
   Tfrm_Visualization window(paths, std::move(makeEngine));
   if (!window.FormCreate()) return window.StartupResult();
-  // After FormCreate, which opens the log; stops when the viewer ends.
-  const ZR_ReceiverHost receiver(paths.ConfigDir());
+  // After FormCreate, which opens the log; the receiver stops when the viewer ends.
+  window.StartNetwork();
   window.show();
   // The first viewer of the user takes the studies other processes hand over.
   (void)window.StartHandoverServer(ZR_HandoverClient::SocketPath());

@@ -201,6 +201,9 @@ class ZR_VisManager : public ZR_Engine,
   }
   // A new source of the series a folder or a DICOMDIR holds (the study browser's).
   std::unique_ptr<ZR_StudySource> NewStudySource() override;
+  // The study browser's network source and the viewer's receiver (ZR_VisManager_Network.cpp).
+  std::unique_ptr<ZR_PacsSource> NewPacsSource() override;
+  std::unique_ptr<ZR_StudyReceiver> NewStudyReceiver() override;
   // A volume described by another process is offered as LoadStudy offers one. Refused (4,
   // nothing changed) while it carries no pixels (ReceiveHandover reads them). The subset
   // preview opens on the volume's slice range when this machine can load it.

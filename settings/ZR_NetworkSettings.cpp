@@ -41,6 +41,12 @@ bool ZR_NetworkSettings::ValidAeTitle(std::string_view title) {
 }
 
 bool ZR_NetworkSettings::ParseNode(std::string_view text, PacsNode& node) {
+  bool move = false;
+  constexpr std::string_view kMove = " move";
+  if (text.size() > kMove.size() && text.substr(text.size() - kMove.size()) == kMove) {
+    move = true;
+    text = Trim(text.substr(0, text.size() - kMove.size()));
+  }
   const size_t at = text.find('@');
   const size_t colon = text.rfind(':');
   if (at == std::string_view::npos || colon == std::string_view::npos || colon < at) return false;
@@ -48,6 +54,7 @@ bool ZR_NetworkSettings::ParseNode(std::string_view text, PacsNode& node) {
   n.aeTitle = std::string(text.substr(0, at));
   n.host = std::string(text.substr(at + 1, colon - at - 1));
   if (!ValidAeTitle(n.aeTitle) || !ValidHost(n.host) || !Port(text.substr(colon + 1), n.port)) return false;
+  n.move = move;
   node = n;
   return true;
 }
@@ -84,8 +91,7 @@ void ZR_NetworkSettings::ReadText(std::string_view text) {
     } else if (key == "port") {
       ok = Port(value, read.port);
     } else if (key == "listen_address") {
-      in_addr address{};
-      ok = ::inet_pton(AF_INET, std::string(value).c_str(), &address) == 1;
+      ok = ValidListenAddress(value);
       if (ok) read.listenAddress = std::string(value);
     } else if (key == "allowed_caller") {
       ok = ValidAeTitle(value);
@@ -107,6 +113,28 @@ void ZR_NetworkSettings::ReadText(std::string_view text) {
   nodes = read.nodes;
 }
 
+bool ZR_NetworkSettings::ValidListenAddress(std::string_view address) {
+  in_addr parsed{};
+  return ::inet_pton(AF_INET, std::string(address).c_str(), &parsed) == 1;
+}
+
+std::vector<std::string> ZR_NetworkSettings::Check() const {
+  std::vector<std::string> problems;
+  const std::string rule = " must be 1 to 16 characters, not only spaces, without backslash or control characters";
+  if (!ValidAeTitle(aeTitle)) problems.push_back("Own AE title '" + aeTitle + "'" + rule + ".");
+  if (port == 0) problems.push_back("The port must be 1 to 65535.");
+  if (!ValidListenAddress(listenAddress))
+    problems.push_back("Listen address '" + listenAddress + "' is not an IPv4 address (127.0.0.1 for this machine only).");
+  for (const std::string& a : allowedCallers)
+    if (!ValidAeTitle(a)) problems.push_back("Allowed caller '" + a + "'" + rule + ".");
+  for (const PacsNode& n : nodes) {
+    if (!ValidAeTitle(n.aeTitle)) problems.push_back("PACS node AE title '" + n.aeTitle + "'" + rule + ".");
+    if (!ValidHost(n.host)) problems.push_back("PACS node host '" + n.host + "' is not a host name or address.");
+    if (n.port == 0) problems.push_back("PACS node " + n.aeTitle + ": the port must be 1 to 65535.");
+  }
+  return problems;
+}
+
 bool ZR_NetworkSettings::Read(const std::string& path) {
   std::string text;
   if (!ZR_TextFile::Read(path, text)) return false;
@@ -121,7 +149,7 @@ std::string ZR_NetworkSettings::Text() const {
   t += "port = " + std::to_string(port) + "\n";
   t += "listen_address = " + listenAddress + "\n";
   for (const std::string& a : allowedCallers) t += "allowed_caller = " + a + "\n";
-  for (const PacsNode& n : nodes) t += "pacs_node = " + NodeText(n) + "\n";
+  for (const PacsNode& n : nodes) t += "pacs_node = " + NodeText(n) + (n.move ? " move" : "") + "\n";
   return t;
 }
 

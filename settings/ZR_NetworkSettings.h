@@ -13,6 +13,7 @@ struct PacsNode {
   std::string aeTitle;
   std::string host;
   uint16_t port = 104;
+  bool move = false;  // retrieved by C-MOVE to our receiver instead of C-GET
   bool operator==(const PacsNode&) const = default;
 };
 
@@ -29,9 +30,14 @@ class ZR_NetworkSettings {
 
   // 1..16 characters, no backslash nor control characters, not only spaces.
   static bool ValidAeTitle(std::string_view title);
-  // "AET@HOST:PORT" as the command line writes a node; false when it is not one.
+  // "AET@HOST:PORT" as the command line writes a node, in the file optionally followed by
+  // " move" (retrieval by C-MOVE); false when it is not one.
   static bool ParseNode(std::string_view text, PacsNode& node);
   static std::string NodeText(const PacsNode& node);
+  // What is wrong with the values, one clear sentence each (the settings page shows them and
+  // saves nothing while there are any); empty when they are fine.
+  std::vector<std::string> Check() const;
+  static bool ValidListenAddress(std::string_view address);
 
   // Reads `path`; false when it cannot be opened (the values stay as they were).
   [[nodiscard]] bool Read(const std::string& path);

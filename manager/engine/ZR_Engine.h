@@ -35,6 +35,8 @@ struct MprViewInfo;
 struct ZR_TrackballView;
 class ZR_Box;
 class ZR_StudySource;
+class ZR_PacsSource;
+class ZR_StudyReceiver;
 
 class ZR_Engine {
  public:
@@ -145,6 +147,11 @@ class ZR_Engine {
   virtual bool IsBusy() const = 0;
   // A new source of the series a folder or a DICOMDIR holds (the study browser's).
   virtual std::unique_ptr<ZR_StudySource> NewStudySource() = 0;
+  // A new source of the studies on PACS nodes: query and retrieval into the local store (the
+  // study browser's "Network").
+  virtual std::unique_ptr<ZR_PacsSource> NewPacsSource() = 0;
+  // A new DICOM receiver filing into the local store, stopped until started (the viewer's).
+  virtual std::unique_ptr<ZR_StudyReceiver> NewStudyReceiver() = 0;
 
   // --- Screens, modes, tools -------------------------------------------------------------------
   virtual bool Show3DScreen() = 0;

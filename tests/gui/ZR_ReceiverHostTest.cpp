@@ -1,5 +1,6 @@
 // The viewer's receiver follows the network settings: off without them or when they say off,
-// answering DCMTK's echoscu while on, and gone (its port free) once the viewer ends.
+// started again with new values when they are applied, answering DCMTK's echoscu while on,
+// and gone (its port free) once the viewer ends.
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -8,8 +9,10 @@
 #include <unistd.h>
 
 #include "gui/ZR_ReceiverHost.h"
+#include "manager/ZR_NetStudyReceiver.h"
 #include "settings/ZR_NetworkSettings.h"
 #include "tests/support/ZR_ExternalTool.h"
+#include "tests/support/ZR_RecordingStudyReceiver.h"
 #include "tests/support/ZR_TestData.h"
 
 namespace {
@@ -25,21 +28,59 @@ uint16_t FreePort() {
   return ntohs(where.sin_port);
 }
 
-std::string ConfigDir(bool enabled, uint16_t port) {
-  const std::string dir = ZR_TestData::ScratchDir("config").string() + "/";
+ZR_NetworkSettings Settings(bool enabled, uint16_t port) {
   ZR_NetworkSettings settings;
   settings.receiverEnabled = enabled;
   settings.aeTitle = "VIEWER";
   settings.port = port;
   settings.allowedCallers = {"ECHOSCU"};
-  EXPECT_TRUE(settings.Write(dir + ZR_NetworkSettings::kFileName));
+  return settings;
+}
+
+std::string ConfigDir(bool enabled, uint16_t port) {
+  const std::string dir = ZR_TestData::ScratchDir("config").string() + "/";
+  EXPECT_TRUE(Settings(enabled, port).Write(dir + ZR_NetworkSettings::kFileName));
   return dir;
 }
+
+struct Recorded {
+  ZR_RecordingStudyReceiver* receiver = new ZR_RecordingStudyReceiver;
+  std::unique_ptr<ZR_StudyReceiver> owned{receiver};
+};
 }  // namespace
 
 TEST(ReceiverHost, StaysOffUnlessTheSettingsTurnItOn) {
-  EXPECT_FALSE(ZR_ReceiverHost(ZR_TestData::ScratchDir("none").string() + "/").Running());
-  EXPECT_FALSE(ZR_ReceiverHost(ConfigDir(false, FreePort())).Running());
+  for (const std::string& dir : {ZR_TestData::ScratchDir("none").string() + "/", ConfigDir(false, 4000)}) {
+    Recorded r;
+    const ZR_ReceiverHost host(std::move(r.owned), dir);
+    EXPECT_FALSE(host.Running()) << dir;
+    for (const std::string& call : r.receiver->calls) EXPECT_EQ(call.rfind("Start", 0), std::string::npos) << call;
+  }
+}
+
+TEST(ReceiverHost, AppliedSettingsRestartItWithTheirValues) {
+  Recorded r;
+  ZR_ReceiverHost host(std::move(r.owned), ConfigDir(true, 4000));
+  ASSERT_TRUE(host.Running());
+  EXPECT_EQ(r.receiver->calls.back(), R"(Start("VIEWER","127.0.0.1",4000,"ECHOSCU"))");
+
+  ZR_NetworkSettings changed = Settings(true, 4001);
+  changed.aeTitle = "OTHER";
+  changed.allowedCallers = {"A", "B"};
+  std::string error;
+  r.receiver->calls.clear();
+  EXPECT_TRUE(host.Apply(changed, error)) << error;
+  EXPECT_EQ(r.receiver->calls, (std::vector<std::string>{"Stop()", R"(Start("OTHER","127.0.0.1",4001,"A B"))"}));
+  EXPECT_EQ(host.Settings(), changed);
+
+  // Off: stopped, not started again. A start that fails says why.
+  r.receiver->calls.clear();
+  EXPECT_TRUE(host.Apply(Settings(false, 4001), error));
+  EXPECT_EQ(r.receiver->calls, std::vector<std::string>{"Stop()"});
+  EXPECT_FALSE(host.Running());
+  r.receiver->refuse = "port 4001 is in use";
+  EXPECT_FALSE(host.Apply(Settings(true, 4001), error));
+  EXPECT_EQ(error, "port 4001 is in use");
 }
 
 TEST(ReceiverHost, RunsWithTheViewerAndStopsWithIt) {
@@ -47,7 +88,7 @@ TEST(ReceiverHost, RunsWithTheViewerAndStopsWithIt) {
   const uint16_t port = FreePort();
   const std::string echo = "echoscu -aec VIEWER 127.0.0.1 " + std::to_string(port);
   {
-    const ZR_ReceiverHost host(ConfigDir(true, port));
+    const ZR_ReceiverHost host(std::make_unique<ZR_NetStudyReceiver>(), ConfigDir(true, port));
     ASSERT_TRUE(host.Running());
     const ZR_ExternalTool::Run r = ZR_ExternalTool::Execute(echo);
     EXPECT_EQ(r.status, 0) << r.output;

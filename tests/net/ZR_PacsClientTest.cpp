@@ -11,59 +11,32 @@
 #include "net/ZR_StoreServer.h"
 #include "tests/net/ZR_PeerProcess.h"
 #include "tests/net/ZR_SentFileCheck.h"
+#include "tests/net/ZR_TestPacs.h"
 #include "tests/support/ZR_ExternalTool.h"
 #include "tests/support/ZR_TestData.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-constexpr const char* kStudy = "series/ct-head-108";
-constexpr const char* kPacsAe = "TESTPACS";
+constexpr const char* kPacsAe = ZR_TestPacs::kAe;
 constexpr const char* kOwnAe = "LMXTEST";
 
 class Pacs : public ::testing::Test {
  protected:
   void SetUp() override {
     ZR_NetLog::QuietToolkit();
-    if (!ZR_ExternalTool::Have("Orthanc"))
-      GTEST_SKIP() << "Orthanc is not installed (scripts/setup installs the Debian package): the PACS tests are skipped";
-    LMX_REQUIRE_TOOL("storescu");
-    auto data = ZR_TestData::Find(kStudy);
-    if (!data) GTEST_SKIP() << ZR_TestData::MissingMessage(kStudy);
-    study = *data;
-    for (const fs::path& f : ZR_SentFileCheck::Files(study)) sent[ZR_SentFileCheck::Read(f).sopInstance] = f;
-    studyUid = ZR_SentFileCheck::Read(sent.begin()->second).study;
-    seriesUid = ZR_SentFileCheck::Read(sent.begin()->second).series;
-
-    const fs::path dir = ZR_TestData::ScratchDir("orthanc");
-    port = ZR_PeerProcess::FreePort();
     movePort = ZR_PeerProcess::FreePort();
-    fs::create_directories(dir / "db");
-    ZR_TestData::WriteText(dir / "orthanc.json", R"({
-  "Name": "LumetraTestPacs",
-  "StorageDirectory": ")" + (dir / "db").string() + R"(",
-  "IndexDirectory": ")" + (dir / "db").string() + R"(",
-  "DicomAet": ")" + kPacsAe + R"(",
-  "DicomPort": )" + std::to_string(port) + R"(,
-  "HttpServerEnabled": false,
-  "RemoteAccessAllowed": false,
-  "Plugins": [],
-  "DicomAlwaysAllowEcho": true,
-  "DicomAlwaysAllowStore": true,
-  "DicomAlwaysAllowFind": true,
-  "DicomAlwaysAllowGet": true,
-  "DicomAlwaysAllowMove": true,
-  "DicomModalities": { "lumetra": [")" + kOwnAe + R"(", "127.0.0.1", )" + std::to_string(movePort) + R"(] }
-})");
-    ASSERT_TRUE(orthanc.Start({"Orthanc", (dir / "orthanc.json").string()}, (dir / "orthanc.log").string()));
-    ASSERT_TRUE(ZR_PeerProcess::WaitForPort(port, 20000)) << ZR_TestData::ReadText(dir / "orthanc.log");
-    const ZR_ExternalTool::Run fill = ZR_ExternalTool::Execute("storescu +sd -aec " + std::string(kPacsAe) +
-                                                               " 127.0.0.1 " + std::to_string(port) + " '" +
-                                                               study.string() + "'");
-    ASSERT_EQ(fill.status, 0) << fill.output;
+    std::string why;
+    const ZR_TestPacs::Outcome outcome = pacs.Start(kOwnAe, movePort, why);
+    if (outcome == ZR_TestPacs::Outcome::Missing) GTEST_SKIP() << why;
+    ASSERT_EQ(outcome, ZR_TestPacs::Outcome::Running) << why;
+    study = pacs.Study();
+    sent = pacs.Sent();
+    studyUid = pacs.StudyUid();
+    seriesUid = pacs.SeriesUid();
+    port = pacs.Port();
     peer = {kPacsAe, "127.0.0.1", port};
   }
-  void TearDown() override { orthanc.Stop(); }
 
   // Every stored file against the sent one: UIDs kept, pixels identical.
   void ExpectSent(const std::vector<std::string>& files, size_t count) {
@@ -75,7 +48,7 @@ class Pacs : public ::testing::Test {
     }
   }
 
-  ZR_PeerProcess orthanc;
+  ZR_TestPacs pacs;
   fs::path study;
   std::map<std::string, fs::path> sent;
   std::string studyUid, seriesUid;

@@ -20,13 +20,14 @@ TEST(NetworkSettings, SeveralNodesAndCallersSurviveAWriteAndARead) {
   s.port = 4242;
   s.listenAddress = "0.0.0.0";
   s.allowedCallers = {"CT_SCANNER", "PACS"};
-  s.nodes = {{"PACS", "pacs.hospital.example", 104}, {"ARCHIVE", "10.1.2.3", 11112}};
+  s.nodes = {{"PACS", "pacs.hospital.example", 104, false}, {"ARCHIVE", "10.1.2.3", 11112, true}};
   const std::string path = (ZR_TestData::ScratchDir("net") / ZR_NetworkSettings::kFileName).string();
   ASSERT_TRUE(s.Write(path));
   ZR_NetworkSettings back;
   ASSERT_TRUE(back.Read(path));
   EXPECT_EQ(back, s);
   EXPECT_TRUE(back.Problems().empty());
+  EXPECT_TRUE(back.Check().empty());
 }
 
 TEST(NetworkSettings, SkipsBadLinesByNameAndReadsTheRest) {
@@ -55,12 +56,15 @@ TEST(NetworkSettings, ParsesNodesAsTheCommandLineWritesThem) {
   const struct {
     const char* text;
     bool ok;
+    bool move = false;
   } cases[] = {{"PACS@pacs:104", true},     {"MY PACS@10.0.0.1:11112", true}, {"@pacs:104", false},
                {"PACS@:104", false},        {"PACS@pacs", false},             {"PACS@pacs:0", false},
                {"PACS@pacs:65536", false},  {"PACS@pa cs:104", false},        {"A\\B@pacs:104", false},
-               {"PACS@pacs:104x", false}};
+               {"PACS@pacs:104x", false},   {"PACS@pacs:104 move", true, true}, {"PACS@pacs:104 moved", false},
+               {"PACS@pacs move", false}};
   for (const auto& c : cases) {
     PacsNode node;
     EXPECT_EQ(ZR_NetworkSettings::ParseNode(c.text, node), c.ok) << c.text;
+    if (c.ok) EXPECT_EQ(node.move, c.move) << c.text;
   }
 }

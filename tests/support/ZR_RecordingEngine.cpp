@@ -6,6 +6,8 @@
 #include "core/ZR_Ids.h"
 #include "core/ZR_Result.h"
 #include "dicom/ZR_DicomVolume.h"
+#include "core/ZR_PacsSource.h"
+#include "core/ZR_StudyReceiver.h"
 #include "core/ZR_StudySource.h"
 #include "output/ZR_SaveInfo.h"
 
@@ -353,3 +355,5 @@ bool ZR_RecordingEngine::UsesCpuRayCaster() const { return m_pReal->UsesCpuRayCa
 void ZR_RecordingEngine::InvalidateView() { m_pReal->InvalidateView(); }
 // A source is made, not an action taken: not recorded.
 std::unique_ptr<ZR_StudySource> ZR_RecordingEngine::NewStudySource() { return m_pReal->NewStudySource(); }
+std::unique_ptr<ZR_PacsSource> ZR_RecordingEngine::NewPacsSource() { return m_pReal->NewPacsSource(); }
+std::unique_ptr<ZR_StudyReceiver> ZR_RecordingEngine::NewStudyReceiver() { return m_pReal->NewStudyReceiver(); }

@@ -160,6 +160,8 @@ class ZR_RecordingEngine : public ZR_Engine {
   bool UsesCpuRayCaster() const override;
   void InvalidateView() override;
   std::unique_ptr<ZR_StudySource> NewStudySource() override;
+  std::unique_ptr<ZR_PacsSource> NewPacsSource() override;
+  std::unique_ptr<ZR_StudyReceiver> NewStudyReceiver() override;
 
   // The engine behind the recording.
   ZR_VisManager& Real() { return *m_pReal; }
