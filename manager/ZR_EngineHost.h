@@ -12,7 +12,9 @@
 class RenderShared;
 class ZR_DicomVolume;
 class ZR_DrawSurface;
+class ZR_EngineObserver;
 class ZR_ImageGallery;
+class ZR_Texture3dRenderer;
 class ZR_VolumeLoader;
 class ZR_PresetEditor;
 class ZR_ProgressBar;
@@ -111,6 +113,8 @@ class ZR_EngineHost {
   // The box extent the MPR views span (normalised).
   virtual float MprExtent() const = 0;
   virtual const ZR_PointerState& PointerState() const = 0;
+  // The 3D view's tool (its cursor follows).
+  virtual void Set3dTool(ZR_Tool3d tool) = 0;
   // The MPR views' tool (the buttons follow).
   virtual void SetMprTool(ZR_MprTool tool) = 0;
   // A window drag (dx, dy: pointer motion) on the grey or the colour table.
@@ -119,6 +123,15 @@ class ZR_EngineHost {
   virtual bool TakePixelFormat(ZR_DrawSurface& surface) = 0;
   // A series, a movie or a section loop is capturing.
   virtual bool CaptureRunning() const = 0;
+  // The software renderer's picture of an MPR view in the study's values, to a destination of
+  // ZR_CaptureController; a result code.
+  virtual int32_t CaptureRawView(int32_t panel, int32_t destination) = 0;
+  // The 3D-texture renderer (the slab's planes are blended by it).
+  virtual ZR_Texture3dRenderer& TextureRenderer() = 0;
+  // Whether the engine renders without an adapter (software mode).
+  virtual bool IsSoftwareRendering() const = 0;
+  // The listener to the engine's own work; null: none.
+  virtual ZR_EngineObserver* Observer() const = 0;
   // The curved-MPR window's picture as a capture: false when there is none to take.
   virtual bool MakeCurveCapture(ZR_Image* image) = 0;
 

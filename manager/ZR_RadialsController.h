@@ -27,8 +27,12 @@ class ZR_RadialsController : public ZR_RadialsHost {
   void Start();
   // The driver's commands (ZR_RadialCommand); nothing while the engine is busy.
   void RadialCommand(int32_t command, const ZR_SaveInfo* request) override;
-  // One of ZR_Engine's kRadial* kinds; a result code (VR_OG_CONTEXT when no context could be
-  // made current, VR_WRITE_FAILED when a save wrote nothing whole or was cancelled).
+  // One of ZR_Engine's kRadial* kinds: renders a preview, plays the series in the 3D view, or
+  // captures it into the movie writer (output 1, the request naming the movie) or the series
+  // writer (written on save, as the request names it or to the folder's next
+  // "lmx-series<N>-"). The view's own turn comes back afterwards. A result code: VR_OG_CONTEXT
+  // when no context could be made current, VR_WRITE_FAILED when a save wrote nothing whole or
+  // was cancelled.
   int32_t Render(int32_t kind, const ZR_RadialsSettings& settings, const ZR_SaveInfo* request);
   // Numbered names instead of asking (the capture folder's switch).
   void SetAskForNames(bool ask) {

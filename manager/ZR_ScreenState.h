@@ -58,8 +58,6 @@ struct ZR_ScreenState {
   bool bCutView = false;
   bool bCutaway = false;  // cutaway correlation: panel 8 is cut by the main MPR view's plane
   CutPlaneSettings oCutPlaneDisplay;
-  // Where the orthogonal panes (1..3) last drew the VOI outline, for picking its edges.
-  ZR_VoiOutline::Edges aVoiEdges[3];
   // The grey window (width, level) of the screen not shown: the MPR views keep theirs (at
   // first the files' window) and the 3D view its own; a switch trades them.
   int32_t aOtherWindow[2] = {0, 0};

@@ -27,8 +27,17 @@ class ZR_StudyController {
   void SetPreviewGui(ZR_VisGui* gui) { m_pPreviewGui = gui; }
   ZR_VisGui* PreviewGui() const { return m_pPreviewGui; }
 
+  // Every operation that brings a study in refuses (VR_LD_INVALID_VOLUME, logged, nothing
+  // changed) while a load runs: progress updates let the window process events, among them a
+  // second "Import DICOM". A study read or handed over is only offered (its subset preview
+  // opens for it); an import that fails or a preview that is cancelled changes nothing of the
+  // study in view.
+  //
   // Reads the first `count` of `files` (at least 10), offers the study and opens its subset
-  // preview modally; see ZR_Engine::LoadStudy. Refused while a load runs.
+  // preview modally. `count` is lowered to what half the physical memory holds (and to the
+  // 2048 slices of a volume). 5 for too few files, 4 when they do not form a volume, 3 when
+  // memory runs out; the progress window is closed, the message says what was found or why
+  // the files were refused, and nothing is offered after every failure.
   [[nodiscard]] int32_t Read(const std::vector<std::string>& files, int32_t& count);
   // A study described by another process, with its pixels, offered as a read one is; the
   // preview opens on the sender's range when this machine can load it.

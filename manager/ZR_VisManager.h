@@ -1,7 +1,8 @@
 #pragma once
-// The one engine object: owns the volume, the renderers and every piece of viewing state, and
-// drives the user interface back only through the GUI contracts. Its operations are split by
-// topic over ZR_VisManager_*.cpp.
+// The one engine object, a facade: it owns the renderers, the topic controllers (each keeps its
+// own state: manager/README.md) and the state of the topics not yet split off, and drives the
+// user interface back only through the GUI contracts. Its own operations are split by topic
+// over ZR_VisManager_*.cpp.
 
 #include <algorithm>
 #include <cstdint>
@@ -33,6 +34,8 @@
 #include "manager/ZR_MovieController.h"
 #include "manager/ZR_RadialsController.h"
 #include "manager/ZR_CurveController.h"
+#include "manager/ZR_VoiController.h"
+#include "manager/ZR_SlabController.h"
 #include "mpr/MprViewInfo.h"
 #include "mpr/ZR_MprPane.h"
 #include "dicom/ZR_VolumeLoader.h"
@@ -183,19 +186,6 @@ class ZR_VisManager : public ZR_Engine,
   bool LastFrameInteractive() const;
 
   // --- Loading (ZR_VisManager_Loading.cpp, ZR_VisManager_Volume.cpp) ------------------------
-  // Every loading operation refuses (VR_LD_INVALID_VOLUME, logged, nothing changed) while
-  // another one runs: progress updates let the window process events, among them a second
-  // "Import DICOM".
-  //
-  // The study in view stays in view until another one has been chosen and its load begins: a
-  // study read or handed over is only offered (its subset preview opens for it), and an import
-  // that fails or a preview that is cancelled changes nothing of the study in view.
-  //
-  // Reads the first `count` of `files` (at least 10), offers the study and opens its subset
-  // preview. `count` is lowered to what half the physical memory holds (and to the 2048
-  // slices of a volume). 5 for too few files, 4 when they do not form a volume, 3 when memory
-  // runs out; the progress window is closed, the message says what was found or why the files
-  // were refused, and nothing is offered after every failure.
   [[nodiscard]] int32_t LoadStudy(const std::vector<std::string>& files, int32_t& count) override {
     return m_oStudies.Read(files, count);
   }
@@ -208,8 +198,6 @@ class ZR_VisManager : public ZR_Engine,
   // nothing changed) while it carries no pixels (ReceiveHandover reads them). The subset
   // preview opens on the volume's slice range when this machine can load it.
   [[nodiscard]] int32_t LoadHandedOverVolume(std::unique_ptr<ZR_DicomVolume> volume);
-  // The window's hand-over: the record checked and its files read into a study kept aside
-  // (logged, nothing shown: the socket's event must not open windows), then offered.
   [[nodiscard]] int32_t ReceiveHandover(const void* record, size_t size) override {
     return m_oStudies.Receive(record, size);
   }
@@ -226,13 +214,9 @@ class ZR_VisManager : public ZR_Engine,
   // that cannot be loaded at all (too few slices, not square) is refused before anything is
   // unloaded; an offered study replaces the one in view once its range passes that check.
   [[nodiscard]] int32_t LoadVolume(ZR_DicomVolume* volume) override;
-  // The offered study's preview was cancelled: the offer is withdrawn, the study in view and
-  // its preview stay. The preview of the study in view being cancelled changes nothing.
   void PreviewCancelled(ZR_DicomVolume* volume) override { m_oStudies.PreviewCancelled(volume); }
-  // The study the subset preview is about: the one offered, else the one in view.
   ZR_DicomVolume* GetVolume() const override { return m_oStudies.Current(); }
   ZR_VolumePreview* VolumePreview() const override { return m_oStudies.Preview(); }
-  // The study in view (loaded, or the last one whose load was begun); null before any.
   ZR_DicomVolume* ShownVolume() const { return m_oStudies.InView(); }
   bool HasOfferedVolume() const { return m_oStudies.HasOffer(); }
   ZR_PresetEditor* PresetEditor() const override { return m_pPresetEditor.get(); }
@@ -327,15 +311,13 @@ class ZR_VisManager : public ZR_Engine,
   // The cut plane of the 3D view put on the plane of an MPR view (4..7): its normal is the
   // cut's normal, its centre the cut's origin.
   void AlignCutPlaneToMprView(int32_t panel) override;
-  // Command 31: the VOI on or off, with its two tools.
-  void SetVoiEnabled(bool on) override;
+  void SetVoiEnabled(bool on) override { m_oVoi.SetEnabled(on); }
   bool VoiEnabled() const { return m_oShared.VoiEnabled(); }
   const ZR_Box& Voi() const override { return m_oShared.GetVoi(); }
-  // The VOI box, in voxels of the full volume (centre from the first voxel corner); a size
-  // that is not positive in every axis is refused (false, nothing changed).
-  bool SetVoi(const ZR_Box::Vector& size, const ZR_Box::Vector& position) override;
-  // Where an orthogonal pane (1..3) draws the VOI outline, as last drawn.
-  const ZR_VoiOutline::Edges& VoiEdges(int32_t panel) const { return m_oScreen.aVoiEdges[std::clamp(panel, 1, 3) - 1]; }
+  bool SetVoi(const ZR_Box::Vector& size, const ZR_Box::Vector& position) override {
+    return m_oVoi.Set(size, position);
+  }
+  const ZR_VoiOutline::Edges& VoiEdges(int32_t panel) const { return m_oVoi.Edges(panel); }
   // The 3D view's rotation snapped to the nearest axis-aligned one.
   void AlignToAxes() override;
   // Standard orientation 0..5 (L, R, A, P, I, S): of the active MPR view in the MPR screen, of
@@ -368,9 +350,6 @@ class ZR_VisManager : public ZR_Engine,
   bool QuickWindowAvailable(int32_t which) const;
 
   // --- Movies (ZR_MovieController) -------------------------------------------------------------
-  // Movie capture on: the view's state is kept and large enough drags are recorded. Off: with
-  // a name (or saving to the folder) the drags are replayed into the movie writer, one frame
-  // each, with the study's summary in a text file beside it; the recording is dropped.
   void ToggleMovie(bool on, const std::string& name) override { m_oMovie.Toggle(on, name); }
   bool MovieCapture() const override { return m_oMovie.Capturing(); }
   int32_t MovieEventCount() const override { return m_oMovie.EventCount(); }
@@ -403,17 +382,10 @@ class ZR_VisManager : public ZR_Engine,
   void ValueRange(int32_t* low, int32_t* high) const override;
 
   // --- Radial series (ZR_RadialsController) ---------------------------------------------------
-  // The dialog's contract: the engine makes the driver that keeps its parameters and takes
-  // the two preview panels' surfaces as viewports 10 and 11. Null: no dialog.
   void SetRadialsGui(ZR_RadialsGui* gui) override { m_oRadials.SetGui(gui); }
   ZR_Radials* Radials() const { return m_oRadials.Radials(); }
   // The "Radials" button: a marked region goes, the dialog shows.
   void StartRadialSeries() override;
-  // Renders a preview, plays the series in the 3D view, or captures it into the movie writer
-  // (output 1, the request naming the movie) or the series writer (written on save, as the
-  // request names it or to the folder's next "lmx-series<N>-"). The view's own turn comes
-  // back afterwards. A result code: VR_OG_CONTEXT when no context could be made current,
-  // VR_WRITE_FAILED when a save wrote nothing whole or was cancelled.
   int32_t RenderRadials(int32_t kind, const ZR_RadialsSettings& settings, const ZR_SaveInfo* request) override {
     return m_oRadials.Render(kind, settings, request);
   }
@@ -424,8 +396,6 @@ class ZR_VisManager : public ZR_Engine,
   [[nodiscard]] int32_t SetCmprGui(ZR_CmprGui* gui) override { return m_oCurve.SetGui(gui); }
   ZR_CmprGui* CmprGui() const { return m_oCurve.Gui(); }
   void SetCurvedMpr(bool on) override { m_oCurve.SetCurvedMpr(on); }
-  // `value` carries the flag, the millimetres or the section type, `request` the save's file
-  // and mode.
   int32_t CmprCommand(int32_t command, float value, const ZR_SaveInfo* request) override {
     return m_oCurve.Command(command, value, request);
   }
@@ -435,18 +405,10 @@ class ZR_VisManager : public ZR_Engine,
   // the millimetres per pixel along the curve (panorama) or across the section.
   bool MakeCurveCapture(ZR_Image* image) override;
 
-  // --- Slabs and multi-MPR series (ZR_VisManager_Series.cpp) ---------------------------------
-  // One voxel of the volume along its largest side, in normalised units (mm / P).
-  float VoxelStep() const;
-  // The sub-planes a slab of normalised thickness `thickness` integrates: one a voxel, at
-  // least one.
-  int32_t SlabPlanes(float thickness) const;
-  // Where slice i of a pane's series is centred along its normal (normalised; +E/2 - i E/c).
-  float SeriesSliceCentre(int32_t panel, int32_t slice) const;
-  // Draws (view), or captures and writes (save) or captures (store), the pane's slices; the
-  // save request may be null for a raw 16-bit series to the automatic name. A result code:
-  // VR_WRITE_FAILED when a save wrote nothing or not everything.
-  int32_t RenderMprSeries(int32_t panel, int32_t action, const ZR_SaveInfo* request) override;
+  // --- Slabs and multi-MPR series (ZR_SlabController) -----------------------------------------
+  int32_t RenderMprSeries(int32_t panel, int32_t action, const ZR_SaveInfo* request) override {
+    return m_oSlab.RenderSeries(panel, action, request);
+  }
   // The files of an earlier series of this program under `baseName` in `mode` (the base, a
   // number, the mode's extension) that are there now: never a file of the loaded study.
   std::vector<std::string> EarlierSeriesFiles(const std::string& baseName, int32_t mode) const override;
@@ -461,11 +423,10 @@ class ZR_VisManager : public ZR_Engine,
   // The software renderer's picture of an MPR view (4..7) in the study's values: to the next
   // free "lmx<N>.dcm" of the capture folder, or to the series writer.
   // Virtual so that tests can see the key dispatched.
-  virtual int32_t CaptureRawView(int32_t panel, int32_t destination);
+  int32_t CaptureRawView(int32_t panel, int32_t destination) override;
   // A capture of a view written to `file` in a write mode (the grey modes take the raw
   // picture, the others the screen's), as the study's capture series.
   int32_t WriteView(int32_t panel, int32_t mode, const std::string& file) override;
-  // The next file name a capture to the folder takes.
   std::string NextCaptureName() const { return m_oCapture.NextName(); }
 
   // --- Settings (ZR_VisManager_Settings.cpp) -----------------------------------------------------
@@ -509,7 +470,7 @@ class ZR_VisManager : public ZR_Engine,
   bool IsLargeViewport() const { return m_oAdapter.bLargeViewport; }
   const PBuffer* OffscreenBuffer() const { return m_pPBuffer.get(); }
   RenderShared& Shared() override { return m_oShared; }
-  ZR_Texture3dRenderer& TextureRenderer() { return m_oTexture3dRenderer; }
+  ZR_Texture3dRenderer& TextureRenderer() override { return m_oTexture3dRenderer; }
   ZR_SoftwareRenderer& SoftwareRenderer() { return m_oSoftwareRenderer; }
   ZR_VolumeRenderer* CurrentRenderer() const { return m_pRenderer; }
   ZR_RendererChoice& RendererChoice() { return m_oRendererChoice; }
@@ -610,16 +571,6 @@ class ZR_VisManager : public ZR_Engine,
   void UpdateSliceLines(int32_t panel);
   void ToggleSetting(int32_t id);
 
-  // --- The slab loop's drawing (ZR_VisManager_Series.cpp); both are reported to the observer.
-  // The background and blend equation of a slab mode (MprViewInfo::kMpvr, kMinIp, kMip).
-  void BeginSlab(int32_t panel, int32_t mode);
-  // The pane's plane shifted by `offset` (normalised) along its normal, blended in.
-  void DrawSlabPlane(int32_t panel, float offset);
-  virtual void EndSlab();
-  // One slab of the pane centred `centre` along its normal, `thickness` thick (normalised).
-  void DrawSlab(int32_t panel, float centre, float thickness, bool highlight);
-  // The slab as the software renderer combines it.
-  ZR_SlabSpec SlabSpec(int32_t panel, float centre, float thickness) const;
   // A pane of type slab, as its redraw shows it.
   void DrawSlabPanel(int32_t index, bool swap);
 
@@ -628,21 +579,8 @@ class ZR_VisManager : public ZR_Engine,
   // The type buttons and slab controls show the active view's settings.
   void RefreshMprControls();
 
-  // --- Cut plane and VOI (ZR_VisManager_CutVoi.cpp) ------------------------------------------
-  // The VOI box edge of an orthogonal pane under the pointer (24..29), 0 for none.
-  int32_t PickVoiFace(int32_t panel, int32_t x, int32_t y);
-  // The VOI geometry of an orthogonal pane (1..3).
-  ZR_VoiOutline::Pane VoiPane(int32_t panel) const;
-  // A drag in an orthogonal pane (dx, dy: pointer motion, y downwards): the grabbed face, or
-  // the VOI tool's move or resize.
-  void DragVoiInPane(int32_t panel, int32_t dx, int32_t dy);
-  // A drag with a VOI tool in the 3D view: the box follows the pointer as the view shows it.
-  bool DragVoi(ZR_Tool3d tool, int32_t dx, int32_t dy, bool left, bool middle, bool right);
-  // How panel 0 shows the volume's axes now (rotation, zoom, flips).
-  ZR_VoiOutline::ViewAxes VoiViewAxes() const;
+  // --- Cut plane (ZR_VisManager_CutVoi.cpp) ---------------------------------------------------
   void DragCutPlane(int32_t panel, int32_t lastX, int32_t lastY, int32_t x, int32_t y, bool left);
-  // After the slice of an orthogonal pane: the VOI outline, and where its edges are.
-  void DrawVoiOutline(int32_t panel);
   // --- Captures (ZR_VisManager_Capture.cpp) --------------------------------------------------
   bool MakeScreenCapture(int32_t panel, ZR_Image* image);
   bool MakeRawCapture(int32_t panel, ZR_Image* image);
@@ -738,8 +676,7 @@ class ZR_VisManager : public ZR_Engine,
   void ApplyRenderMode(ZR_RenderMode mode, int32_t panel);
   // The renderer's view window and rotation, the cut plane and the VOI back to their defaults.
   void ResetViewState();
-  void ResetVoi();
-  void Set3dTool(ZR_Tool3d tool);
+  void Set3dTool(ZR_Tool3d tool) override;
   void Enable3dToolControls(bool on);
   void ApplySettingNow(int32_t id);
 
@@ -793,9 +730,6 @@ class ZR_VisManager : public ZR_Engine,
   // --- Output ----------------------------------------------------------------------------------
   std::string m_sAppDir;
   // The slab of the slice being captured, while a series loop runs (raw captures take it).
-  bool m_bSlabInProgress = false;
-  ZR_SlabSpec m_oSlabInProgress;
-  int32_t m_nBlendBeforeSlab = 0;
   int32_t m_nSeriesPauseMs = 500;
   // The movie being recorded: where it starts and its drags.
 
@@ -818,6 +752,7 @@ class ZR_VisManager : public ZR_Engine,
   bool Make3DViewCurrent() override { return MakePanelCurrent(ZR_Panel::View3D) != nullptr; }
   void UploadLut() override { m_oTexture3dRenderer.UploadLut(); }
   ZR_RunState& Run() override { return m_oRun; }
+  ZR_EngineObserver* Observer() const override { return m_pObserver; }
   ZR_LoadState& Load() override { return m_oLoad; }
   ZR_VolumeLoader& Loader() override { return *this; }
   const ZR_DicomVolume* StudyInView() const override { return m_oStudies.InView(); }
@@ -834,4 +769,6 @@ class ZR_VisManager : public ZR_Engine,
   ZR_MovieController m_oMovie{*this, m_oCapture};
   ZR_RadialsController m_oRadials{*this, m_oCapture};
   ZR_CurveController m_oCurve{*this, m_oMpr, m_oCapture};
+  ZR_VoiController m_oVoi{*this};
+  ZR_SlabController m_oSlab{*this, m_oMpr, m_oCapture};
 };

@@ -56,10 +56,11 @@ bool ZR_VisManager::MakeRawCapture(int32_t panel, ZR_Image* image) {
   // A slab view's values are its slab's: the series loop's slice, or the view's own slab.
   const MprViewInfo& view = m_oMpr.aViews[panel];
   const uint16_t* raw = nullptr;
-  if (m_bSlabInProgress)
-    raw = m_oSoftwareRenderer.GetRawSlab(view.oView, m_oSlabInProgress, position, orientation);
+  ZR_SlabSpec slab;
+  if (m_oSlab.SlabInProgress(&slab))
+    raw = m_oSoftwareRenderer.GetRawSlab(view.oView, slab, position, orientation);
   else if (view.Type() == MprViewInfo::kSlab)
-    raw = m_oSoftwareRenderer.GetRawSlab(view.oView, SlabSpec(panel, 0, view.fSlabExtent), position, orientation);
+    raw = m_oSoftwareRenderer.GetRawSlab(view.oView, m_oSlab.Spec(panel, 0, view.fSlabExtent), position, orientation);
   else
     raw = m_oSoftwareRenderer.GetRawImage(view.oView, position, orientation);
   int32_t w = 0, h = 0;

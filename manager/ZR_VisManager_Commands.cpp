@@ -65,7 +65,7 @@ void ZR_VisManager::Command(int32_t id, const void* argument) {
       SetShading(ByteArgument(argument) != 0, true);
       break;
     case ZR_Ctl::Sbtn_Voi:
-      SetVoiEnabled(ByteArgument(argument) != 0);
+      m_oVoi.SetEnabled(ByteArgument(argument) != 0);
       break;
     case ZR_Ctl::Sbtn_VoiPos:
       Set3dTool(ZR_Tool3d::VoiPosition);
@@ -154,7 +154,7 @@ void ZR_VisManager::Command(int32_t id, const void* argument) {
       break;
     }
     case ZR_Ctl::Btn_MultiPreview:
-      (void)RenderMprSeries(m_oMpr.nActiveView, kSeriesView, nullptr);
+      (void)m_oSlab.RenderSeries(m_oMpr.nActiveView, kSeriesView, nullptr);
       break;
     case ZR_Ctl::Btn_MultiSave: {
       // No request is a cancelled dialog: nothing is saved. A request without a name is refused
@@ -165,11 +165,11 @@ void ZR_VisManager::Command(int32_t id, const void* argument) {
         m_pAppGui->ShowMessage("Please give the series a file name.", ZR_MessageKind::Warning);
         break;
       }
-      (void)RenderMprSeries(m_oMpr.nActiveView, kSeriesSave, request);
+      (void)m_oSlab.RenderSeries(m_oMpr.nActiveView, kSeriesSave, request);
       break;
     }
     case ZR_Ctl::Btn_MultiStore:
-      (void)RenderMprSeries(m_oMpr.nActiveView, kSeriesStore, nullptr);
+      (void)m_oSlab.RenderSeries(m_oMpr.nActiveView, kSeriesStore, nullptr);
       break;
     default:
       // 5 (the fly-through page) and 64..66 (its sliders) have no effect.

@@ -84,7 +84,7 @@ bool ZR_VisManager::PressMprView(const ZR_PointerStep& step) {
 }
 
 bool ZR_VisManager::PressOrthoPane(const ZR_PointerStep& step) {
-  const int32_t face = PickVoiFace(step.panel, step.x, step.y);
+  const int32_t face = m_oVoi.PickFace(step.panel, step.x, step.y);
   m_oPointer.bVoiEdgeHit = face != 0;
   if (face != 0)
     m_oPointer.nVoiEdge = face;
@@ -144,7 +144,7 @@ void ZR_VisManager::SetPointerCursor(int32_t panel, int32_t x, int32_t y) {
     return;
   }
   if (!ZR_Panel::IsOrtho(panel)) return;
-  const int32_t face = PickVoiFace(panel, x, y);
+  const int32_t face = m_oVoi.PickFace(panel, x, y);
   if (face != 0) {
     m_oPointer.nVoiEdge = face;
     m_pAppGui->SetPanelCursor(panel, VoiEdgeCursor(panel, face));
@@ -233,7 +233,7 @@ bool ZR_VisManager::DragOrthoPane(const ZR_PointerStep& step) {
   const bool voi = m_oShared.VoiEnabled();
   if (voi && ((m_oPointer.nVoiEdge != 0 && m_oPointer.bVoiEdgeHit) || m_oScreen.nTool3d == ZR_Tool3d::VoiPosition ||
               m_oScreen.nTool3d == ZR_Tool3d::VoiSize)) {
-    DragVoiInPane(panel, dx, dy);
+    m_oVoi.DragInPane(panel, dx, dy);
   } else if (m_oPointer.nLineDrag != 0) {
     DragSliceLine(panel, dx, dy);
   } else if (m_oScreen.nTool3d == ZR_Tool3d::OpacityWindowLevel) {
@@ -324,7 +324,7 @@ void ZR_VisManager::Drag3D(int32_t panel, int32_t lastX, int32_t lastY, int32_t 
       break;
     case ZR_Tool3d::VoiPosition:
     case ZR_Tool3d::VoiSize:
-      if (!DragVoi(tool, dx, dy, left, middle, right)) break;
+      if (!m_oVoi.DragIn3dView(tool, dx, dy, left, middle, right)) break;
       m_pRenderer->Invalidate();
       RedrawPanel(ZR_Panel::View3D);
       RedrawViews(true);

@@ -159,7 +159,7 @@ void ZR_VisManager::DrawOrthoPanel(int32_t index, int32_t axis, bool swap) {
   }
   m_oTexture3dRenderer.UploadLut();
   UpdateSliceLines(index);
-  DrawVoiOutline(index);
+  m_oVoi.DrawOutline(index);
   if (swap) {
     m_oText.DrawViewLabels(axis, m_oVolume.nLabels, m_oVolume.aLabelIndices, m_pViewports->Width(index),
                            m_pViewports->Height(index));

@@ -159,7 +159,7 @@ void ZR_VisManager::ResetViewState() {
   std::fill(std::begin(cut.afMatrix), std::end(cut.afMatrix), 0.0f);
   for (int i = 0; i < 4; ++i) cut.afMatrix[5 * i] = 1.0f;
   m_oRegion.Clear();
-  ResetVoi();
+  m_oVoi.Reset();
 }
 
 void ZR_VisManager::Set3dTool(ZR_Tool3d tool) {

@@ -280,7 +280,7 @@ void ZR_VisManager::MakeRegionBuffers(const ZR_DicomVolume& volume) {
   }
   m_oVolume.sVoxelSize = Fixed2(volume.m_fPixelSpacingX) + " x " + Fixed2(volume.m_fPixelSpacingY) + " x " +
                          Fixed2(volume.m_fSliceDistance) + " mm";
-  ResetVoi();
+  m_oVoi.Reset();
   m_oScreen.nStillQuality = 3;
 }
 

@@ -120,8 +120,8 @@ class ZR_Engine {
   virtual int32_t RefinementPercent() const = 0;
 
   // --- Studies -------------------------------------------------------------------------------------
-  // Reads the first `count` of `files`, offers the study and opens its subset preview (see the
-  // load controller for the codes); the study in view stays until another one is loaded.
+  // Reads the first `count` of `files`, offers the study and opens its subset preview (the
+  // codes: ZR_StudyController::Read); the study in view stays until another one is loaded.
   [[nodiscard]] virtual int32_t LoadStudy(const std::vector<std::string>& files, int32_t& count) = 0;
   // A hand-over record as received from another process: checked, the files of its series
   // read and compared with it, and kept until LoadHandedOver. Nothing is shown to the user
