@@ -22,10 +22,12 @@ struct ZR_PointerState;
 struct ZR_RunState;
 class ZR_Image;
 struct ZR_ViewportTable;
+struct ZR_TrackballView;
 class ZR_Movie;
 class ZR_Series;
 class ZR_Settings;
 class ZR_Vis3DSettings;
+struct CutPlaneSettings;
 struct ZR_LoadState;
 struct ZR_ScreenState;
 struct ZR_VolumeState;
@@ -86,6 +88,9 @@ class ZR_EngineHost {
   virtual ZR_RunState& Run() = 0;
   // The slab width the cut plane shows (a movie replays its recording's).
   virtual void SetCutSlabWidth(float width) = 0;
+  // The 3D view clipped by the cut plane, and how the plane is shown.
+  virtual bool CutViewOn() const = 0;
+  virtual const CutPlaneSettings& CutDisplay() const = 0;
   // The gesture handler of the 3D views, as a pointer drag reaches it. `kind`: a left press,
   // a right press or a move (recorded movies replay moves).
   static constexpr int32_t kLeftPress = 0;
@@ -113,6 +118,10 @@ class ZR_EngineHost {
   // The box extent the MPR views span (normalised).
   virtual float MprExtent() const = 0;
   virtual const ZR_PointerState& PointerState() const = 0;
+  // The trackball a rotating drag in the panel turns the volume by.
+  virtual ZR_TrackballView RotationTrackball(int32_t panel) const = 0;
+  // A settings model item the engine changed: shown by the dialog and offered for saving.
+  virtual void SettingChanged(int32_t item) = 0;
   // The 3D view's tool (its cursor follows).
   virtual void Set3dTool(ZR_Tool3d tool) = 0;
   // The MPR views' tool (the buttons follow).

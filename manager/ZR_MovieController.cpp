@@ -101,8 +101,8 @@ void ZR_MovieController::Record(int32_t lastX, int32_t lastY, int32_t x, int32_t
   event.bMiddleDown = middle;
   event.bRightDown = right;
   event.nInteractionMode = ZR_Number(tool);
-  event.bCutOn = screen.bCutView;
-  event.bShowCutPlane = screen.bCutView && screen.oCutPlaneDisplay.showCutPlane;
+  event.bCutOn = m_rHost.CutViewOn();
+  event.bShowCutPlane = m_rHost.CutViewOn() && m_rHost.CutDisplay().showCutPlane;
   event.bVoiOn = shared.VoiEnabled();
   m_oPath.AddEvent(event);
 }
@@ -181,8 +181,8 @@ bool ZR_MovieController::Make(const std::string& name) {
   for (int32_t id : kHeldWhileMaking) gui->EnableControl(id, true);
 
   shared.SetRotation(rotation);
-  shared.Cut().bOn = screen.bCutView;
-  shared.Cut().bShowCutPlane = screen.bCutView && screen.oCutPlaneDisplay.showCutPlane;
+  shared.Cut().bOn = m_rHost.CutViewOn();
+  shared.Cut().bShowCutPlane = m_rHost.CutViewOn() && m_rHost.CutDisplay().showCutPlane;
   std::copy_n(cutMatrix, 16, shared.Cut().afMatrix);
   shared.Cut().dPosition = cutPosition;
   shared.SetWindow(window[0], window[1], window[2], window[3]);

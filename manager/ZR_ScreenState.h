@@ -55,9 +55,6 @@ struct ZR_ScreenState {
   bool bSnapshotMode = false;
   int32_t nSavedCursor = 0;  // panel 0's cursor while snapshot mode shows its own
   ZR_TrackballView oTrackball{1024, 768, 512.0};
-  bool bCutView = false;
-  bool bCutaway = false;  // cutaway correlation: panel 8 is cut by the main MPR view's plane
-  CutPlaneSettings oCutPlaneDisplay;
   // The grey window (width, level) of the screen not shown: the MPR views keep theirs (at
   // first the files' window) and the 3D view its own; a switch trades them.
   int32_t aOtherWindow[2] = {0, 0};

@@ -36,6 +36,7 @@
 #include "manager/ZR_CurveController.h"
 #include "manager/ZR_VoiController.h"
 #include "manager/ZR_SlabController.h"
+#include "manager/ZR_CutController.h"
 #include "mpr/MprViewInfo.h"
 #include "mpr/ZR_MprPane.h"
 #include "dicom/ZR_VolumeLoader.h"
@@ -300,17 +301,17 @@ class ZR_VisManager : public ZR_Engine,
 
   // --- Cut plane and VOI (ZR_VisManager_CutVoi.cpp) ------------------------------------------
   // The 3D view clipped by the cut plane (and showing it, as the settings ask).
-  void SetCutView(bool on) override;
-  bool CutView() const { return m_oScreen.bCutView; }
+  void SetCutView(bool on) override { m_oCut.SetCutView(on); }
+  bool CutView() const { return m_oCut.CutView(); }
   // Panel 8 clipped by the plane of the MPR view it shows.
-  void SetCutaway(bool on) override;
-  bool Cutaway() const { return m_oScreen.bCutaway; }
+  void SetCutaway(bool on) override { m_oCut.SetCutaway(on); }
+  bool Cutaway() const { return m_oCut.Cutaway(); }
   // While on, panel 8 follows the MPR views as they are dragged ("Update on Drag"); the
   // setting follows.
-  void SetCutPlaneDrag(bool on) override;
+  void SetCutPlaneDrag(bool on) override { m_oCut.SetPlaneDrag(on); }
   // The cut plane of the 3D view put on the plane of an MPR view (4..7): its normal is the
   // cut's normal, its centre the cut's origin.
-  void AlignCutPlaneToMprView(int32_t panel) override;
+  void AlignCutPlaneToMprView(int32_t panel) override { m_oCut.AlignToMprView(panel); }
   void SetVoiEnabled(bool on) override { m_oVoi.SetEnabled(on); }
   bool VoiEnabled() const { return m_oShared.VoiEnabled(); }
   const ZR_Box& Voi() const override { return m_oShared.GetVoi(); }
@@ -579,16 +580,12 @@ class ZR_VisManager : public ZR_Engine,
   // The type buttons and slab controls show the active view's settings.
   void RefreshMprControls();
 
-  // --- Cut plane (ZR_VisManager_CutVoi.cpp) ---------------------------------------------------
-  void DragCutPlane(int32_t panel, int32_t lastX, int32_t lastY, int32_t x, int32_t y, bool left);
   // --- Captures (ZR_VisManager_Capture.cpp) --------------------------------------------------
   bool MakeScreenCapture(int32_t panel, ZR_Image* image);
   bool MakeRawCapture(int32_t panel, ZR_Image* image);
 
   // The settings model item changed by the engine: shown by the dialog and offered for saving.
-  void SettingChanged(int32_t item);
-  // Panel 8's cut: the plane, and the slab of the view it shows.
-  void PointCutAtMainView();
+  void SettingChanged(int32_t item) override;
 
   // --- Drawing (ZR_VisManager_Redraw.cpp, ZR_VisManager_Panels.cpp) --------------------------
   // The last 3D frame was drawn into this panel at its present size and is still current.
@@ -598,9 +595,8 @@ class ZR_VisManager : public ZR_Engine,
   void StartRefinement(int32_t index);
   // Whether the view the pending frame was started for is still the one shown.
   bool RefinementStillMatches() const;
-  // What every 3D frame of a panel does around the renderer: the cut flags, the MIP threshold's
-  // table (true when applied, to be given back), the last frame's record, the texts over it.
-  void PrepareCut(int32_t index);
+  // What every 3D frame of a panel does after the renderer: the last frame's record, the texts
+  // over it.
   void RecordLastFrame(int32_t index, bool offscreen);
   void Draw3DOverlays(int32_t index);
   void Draw3DPanel(int32_t index, float panX, float panY, float zoom, bool swap);
@@ -756,7 +752,9 @@ class ZR_VisManager : public ZR_Engine,
   ZR_LoadState& Load() override { return m_oLoad; }
   ZR_VolumeLoader& Loader() override { return *this; }
   const ZR_DicomVolume* StudyInView() const override { return m_oStudies.InView(); }
-  void SetCutSlabWidth(float width) override { m_oScreen.oCutPlaneDisplay.slabWidth = width; }
+  void SetCutSlabWidth(float width) override { m_oCut.Display().slabWidth = width; }
+  bool CutViewOn() const override { return m_oCut.CutView(); }
+  const CutPlaneSettings& CutDisplay() const override { return m_oCut.Display(); }
   ZR_ViewportTable* PanelTable() override { return m_pViewports; }
   int32_t SeriesPauseMs() const override { return m_nSeriesPauseMs; }
   bool TakePixelFormat(ZR_DrawSurface& surface) override;
@@ -771,4 +769,5 @@ class ZR_VisManager : public ZR_Engine,
   ZR_CurveController m_oCurve{*this, m_oMpr, m_oCapture};
   ZR_VoiController m_oVoi{*this};
   ZR_SlabController m_oSlab{*this, m_oMpr, m_oCapture};
+  ZR_CutController m_oCut{*this, m_oMpr};
 };

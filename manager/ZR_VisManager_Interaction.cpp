@@ -310,7 +310,7 @@ void ZR_VisManager::Drag3D(int32_t panel, int32_t lastX, int32_t lastY, int32_t 
       break;
     case ZR_Tool3d::CutPlane:
       if (left ? (dx != 0 || dy != 0) : (right || middle)) {
-        DragCutPlane(panel, lastX, lastY, x, y, left);
+        m_oCut.Drag(panel, lastX, lastY, x, y, left);
         RedrawPanel(panel);
       }
       break;

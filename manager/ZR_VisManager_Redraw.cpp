@@ -85,7 +85,8 @@ void ZR_VisManager::Draw3DPanel(int32_t index, float panX, float panY, float zoo
     SelectQuality(m_oScreen.nStillQuality, false);
     m_pRenderer->SetNeedsRender(true);
   }
-  PrepareCut(index);
+  // A movie's replay shows the cut as each recorded step had it, not as the view has it now.
+  m_oCut.Prepare(index, m_oRun.bMovieRecording && index == ZR_Panel::View3D);
   const bool threshold = m_oMipThreshold.Apply(index);
   if (m_oRun.bMovieRecording) m_pRenderer->Invalidate();
   const int64_t framesBefore = m_oTexture3dRenderer.FramesDrawn();
@@ -99,15 +100,6 @@ void ZR_VisManager::Draw3DPanel(int32_t index, float panX, float panY, float zoo
     SelectQuality(0, false);
     StartRefinement(index);
   }
-}
-
-void ZR_VisManager::PrepareCut(int32_t index) {
-  ZR_CutState& cut = m_oShared.Cut();
-  // A movie's replay shows the cut as each recorded step had it, not as the view has it now.
-  const bool replay = m_oRun.bMovieRecording && index == ZR_Panel::View3D;
-  cut.bSlabCut = (replay ? cut.bOn : m_oScreen.bCutView) && m_oScreen.oCutPlaneDisplay.slab;
-  if (!replay)
-    cut.bShowCutPlane = index == ZR_Panel::MprView3D || (m_oScreen.bCutView && m_oScreen.oCutPlaneDisplay.showCutPlane);
 }
 
 void ZR_VisManager::RecordLastFrame(int32_t index, bool offscreen) {

@@ -97,7 +97,7 @@ bool ZR_VisManager::RefineStep() {
   const int32_t from = r.nNext;
   const int32_t to = std::min(count, from + r.nPartSlices);
   const bool first = from == 0, last = to >= count;
-  PrepareCut(index);
+  m_oCut.Prepare(index, m_oRun.bMovieRecording && index == ZR_Panel::View3D);
   const bool threshold = m_oMipThreshold.Apply(index);
   const auto start = std::chrono::steady_clock::now();
   const bool drawn = m_oTexture3dRenderer.RenderPart(from, to, first, last);

@@ -46,7 +46,7 @@ bool ZR_VisManager::Show3DScreenNow() {
       Set3dTool(ZR_Tool3d::Rotate);
       m_pAppGui->SetButtonDown(ZR_Ctl::SBtn_ZapSeed, false);
     } else {
-      m_oShared.RestoreViewState(m_oScreen.oCutPlaneDisplay);
+      m_oShared.RestoreViewState(m_oCut.Display());
       m_oShared.Cut().bMprSlab = false;
     }
   }
@@ -76,7 +76,7 @@ bool ZR_VisManager::ShowMprScreenNow() {
   // The 3D view's state is kept when it is left; pressing "MPR" again on the MPR screen
   // would save the MPR screen's own 3D view over it.
   if (!m_oScreen.IsMpr()) {
-    m_oShared.SaveViewState(m_oScreen.oCutPlaneDisplay);
+    m_oShared.SaveViewState(m_oCut.Display());
     TradeGreyWindows();
   }
   // No panel is drawn while the screen changes under it.
@@ -181,7 +181,7 @@ void ZR_VisManager::Set3dTool(ZR_Tool3d tool) {
 void ZR_VisManager::Enable3dToolControls(bool on) {
   for (int32_t id : {ZR_Ctl::SBtn_Rotate, ZR_Ctl::SBtn_Zoom, ZR_Ctl::SBtn_Pan, ZR_Ctl::SBtn_CutView})
     m_pAppGui->EnableControl(id, on);
-  if (m_oScreen.bCutView) m_pAppGui->EnableControl(ZR_Ctl::SBtn_CutPlane, on);
+  if (m_oCut.CutView()) m_pAppGui->EnableControl(ZR_Ctl::SBtn_CutPlane, on);
   m_pAppGui->EnableControl(ZR_Ctl::SBtn_Wl, on);
   m_pAppGui->EnableControl(ZR_Ctl::SBtn_OpacityWl, on);
   if (m_oLoad.bRegionEditing) {
@@ -202,4 +202,14 @@ void ZR_VisManager::RenderFullQuality() {
     RedrawPanel(ZR_Panel::View3D);
   }
   m_oScreen.bStepwiseRefinement = stepwise;
+}
+
+void ZR_VisManager::ResetView() {
+  if (m_oLoad.bLoading || !m_oVolume.bLoaded) return;
+  (void)MakePanelCurrent(ZR_Panel::View3D);
+  ResetViewState();
+  m_pRenderer->Invalidate();
+  if (m_oScreen.Is3d()) RedrawPanel(ZR_Panel::View3D);
+  ResetMprLayout(m_oScreen.nScreen);
+  RedrawViews(false);
 }

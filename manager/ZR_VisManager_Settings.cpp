@@ -82,10 +82,7 @@ void ZR_VisManager::ApplySettingNow(int32_t id) {
     case ZR_SettingItem::CutPlaneColour:
     case ZR_SettingItem::Slab:
     case ZR_SettingItem::SlabWidth: {
-      m_oScreen.oCutPlaneDisplay = s.CutPlane();
-      const float colour[4] = {m_oScreen.oCutPlaneDisplay.red, m_oScreen.oCutPlaneDisplay.green, m_oScreen.oCutPlaneDisplay.blue,
-                               m_oScreen.oCutPlaneDisplay.opacity};
-      m_oShared.SetCutColour(colour);
+      m_oCut.TakeDisplay(s.CutPlane());
       RedrawPanel(m_oScreen.IsMpr() ? ZR_Panel::MprView3D : ZR_Panel::View3D);
       break;
     }

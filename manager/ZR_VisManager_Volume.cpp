@@ -331,7 +331,7 @@ int32_t ZR_VisManager::UnmapUploadBuffers() {
 void ZR_VisManager::ApplySettingsOnce() {
   if (m_oLoad.bSettingsApplied) return;
   m_oLoad.bSettingsApplied = true;
-  m_oShared.SetSlabThickness(m_oScreen.oCutPlaneDisplay.slabWidth);
+  m_oShared.SetSlabThickness(m_oCut.Display().slabWidth);
   for (int32_t id = ZR_SettingItem::Labels; id <= ZR_SettingItem::kLastDefault; ++id) ApplySettingNow(id);
 }
 
