@@ -69,6 +69,8 @@ class ZR_CpuRayCaster : public ZR_VolumeRenderer {
   // opacity corrected to match), and the per-pixel start offset on or off.
   void SetOversampling(float factor) { m_fOversampling = factor > 0 ? factor : 1; }
   void SetJitter(bool on) { m_bJitter = on; }
+  // Test hook: the eight-wide fetch where the processor has it (on), or the scalar one only.
+  void SetWideFetches(bool on) { m_bWideFetches = on; }
   // The most the bricks may take in bytes (0: no limit); more counts as running out of memory.
   void SetMemoryLimit(size_t bytes) { m_nMemoryLimit = bytes; }
   void SetThreads(int32_t threads);
@@ -122,6 +124,7 @@ class ZR_CpuRayCaster : public ZR_VolumeRenderer {
   float m_fGloss = 0;
   float m_fOversampling = 1;
   bool m_bJitter = true;
+  bool m_bWideFetches = true;
   size_t m_nMemoryLimit = 0;
 
   // The loaded volume.

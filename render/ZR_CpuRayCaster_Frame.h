@@ -15,6 +15,7 @@ struct ZR_CpuRayCaster::Frame {
   double dEnd = 0;    // largest t
   // Voxel coordinates of pixel (0, 0) at t = 0, per pixel step, and per unit of t.
   double adOrigin[3] = {}, adAcross[3] = {}, adUp[3] = {}, adDir[3] = {};
+  double adInvDir[3] = {};  // 1 / adDir (0 where adDir is 0)
   // Clip half-spaces in eye coordinates: n . e + d >= 0 is kept.
   int32_t nPlanes = 0;
   double aadPlanes[kMaxPlanes][4] = {};
@@ -31,6 +32,10 @@ struct ZR_CpuRayCaster::Frame {
   // Volume.
   const uint16_t* const* ppSlices = nullptr;
   int64_t nStepX = 1, nStepY = 0;
+  // Elements from a voxel to its neighbour in x and y, slices to the next in z (0 along an
+  // axis of one voxel, where the edge voxel stands for its neighbour).
+  int64_t nNextX = 0, nNextY = 0;
+  int32_t nNextZ = 0;
   float fScale = 1;
   int32_t aDims[3] = {0, 0, 0};
   int32_t aMaxCell[3] = {0, 0, 0};
@@ -53,4 +58,12 @@ struct ZR_CpuRayCaster::Frame {
   int32_t nEntries = 0;
   bool bMonotonic = false;
   uint8_t* pPixels = nullptr;
+  // The eight-wide fetch can read this volume on this processor.
+  bool bWide = false;
+
+  // Eight trilinear samples at base + (index + i) * delta, i = 0..7 (voxel coordinates), as
+  // the scalar sample takes them; only where bWide.
+  void Fetch8(const float base[3], const float delta[3], float index, float out[8]) const;
+  // The processor has the eight-wide fetch's instructions.
+  static bool WideAvailable();
 };

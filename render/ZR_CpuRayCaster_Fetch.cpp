@@ -1,0 +1,83 @@
+// The caster's eight-wide fetch: eight trilinear samples along a line of the volume, with
+// AVX-512 gathers where the processor has them. The arithmetic is the scalar sample's (the
+// same clamps, the same order of blends), so a picture does not depend on which path drew it
+// beyond the last bit of a sample.
+#include <algorithm>
+
+#include "render/ZR_CpuRayCaster.h"
+#include "render/ZR_CpuRayCaster_Frame.h"
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define ZR_CASTER_VECTORS 1
+#endif
+
+#ifdef ZR_CASTER_VECTORS
+
+bool ZR_CpuRayCaster::Frame::WideAvailable() {
+  static const bool available = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl");
+  return available;
+}
+
+// GCC 12's own intrinsics start some results from a deliberately undefined register and then
+// warn about it where they are inlined.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#pragma GCC diagnostic ignored "-Wuninitialized"
+
+#define ZR_CASTER_WIDE __attribute__((target("avx512f,avx512vl,avx2,fma")))
+
+namespace {
+// low + w (high - low) of the pairs of neighbours along x that 32-bit reads hold.
+ZR_CASTER_WIDE inline __m256 AlongX(__m256i pair, __m256 w) {
+  const __m256 first = _mm256_cvtepi32_ps(_mm256_and_si256(pair, _mm256_set1_epi32(0xFFFF)));
+  const __m256 second = _mm256_cvtepi32_ps(_mm256_srli_epi32(pair, 16));
+  return _mm256_fmadd_ps(w, _mm256_sub_ps(second, first), first);
+}
+}  // namespace
+
+ZR_CASTER_WIDE void ZR_CpuRayCaster::Frame::Fetch8(
+    const float base[3], const float delta[3], float index, float out[8]) const {
+  const __m256 lane = _mm256_add_ps(_mm256_set1_ps(index), _mm256_setr_ps(0, 1, 2, 3, 4, 5, 6, 7));
+  __m256i cell[3];
+  __m256 weight[3];
+  for (int a = 0; a < 3; ++a) {
+    const __m256 u = _mm256_fmadd_ps(lane, _mm256_set1_ps(delta[a]), _mm256_set1_ps(base[a]));
+    // CellOf: floor without a library call, then into [0, last cell].
+    __m256i c = _mm256_sub_epi32(_mm256_cvttps_epi32(_mm256_add_ps(u, _mm256_set1_ps(64.0f))), _mm256_set1_epi32(64));
+    c = _mm256_min_epi32(_mm256_max_epi32(c, _mm256_setzero_si256()), _mm256_set1_epi32(aMaxCell[a]));
+    cell[a] = c;
+    const __m256 w = _mm256_sub_ps(u, _mm256_cvtepi32_ps(c));
+    weight[a] = _mm256_min_ps(_mm256_max_ps(w, _mm256_setzero_ps()), _mm256_set1_ps(1.0f));
+  }
+  // Element offsets within a slice fit 32 bits (checked when the frame is set up).
+  const __m256i offset = _mm256_add_epi32(_mm256_mullo_epi32(cell[1], _mm256_set1_epi32(static_cast<int32_t>(nStepY))), cell[0]);
+  const __m512i bytes = _mm512_slli_epi64(_mm512_cvtepi32_epi64(offset), 1);
+  const __m512i slice0 = _mm512_i32gather_epi64(cell[2], reinterpret_cast<const long long*>(ppSlices), 8);
+  const __m512i slice1 = _mm512_i32gather_epi64(_mm256_add_epi32(cell[2], _mm256_set1_epi32(nNextZ)),
+                                                reinterpret_cast<const long long*>(ppSlices), 8);
+  const __m512i row = _mm512_set1_epi64(nNextY * 2);
+  const __m512i at00 = _mm512_add_epi64(slice0, bytes);
+  const __m512i at01 = _mm512_add_epi64(slice1, bytes);
+  // Each 32-bit read holds a voxel and its neighbour along x (nNextX is 1 on this path).
+  const __m256i p00 = _mm512_i64gather_epi32(at00, nullptr, 1);
+  const __m256i p10 = _mm512_i64gather_epi32(_mm512_add_epi64(at00, row), nullptr, 1);
+  const __m256i p01 = _mm512_i64gather_epi32(at01, nullptr, 1);
+  const __m256i p11 = _mm512_i64gather_epi32(_mm512_add_epi64(at01, row), nullptr, 1);
+  const __m256 a00 = AlongX(p00, weight[0]), a10 = AlongX(p10, weight[0]);
+  const __m256 a01 = AlongX(p01, weight[0]), a11 = AlongX(p11, weight[0]);
+  const __m256 b0 = _mm256_fmadd_ps(weight[1], _mm256_sub_ps(a10, a00), a00);
+  const __m256 b1 = _mm256_fmadd_ps(weight[1], _mm256_sub_ps(a11, a01), a01);
+  const __m256 v = _mm256_fmadd_ps(weight[2], _mm256_sub_ps(b1, b0), b0);
+  _mm256_storeu_ps(out, _mm256_mul_ps(v, _mm256_set1_ps(fScale)));
+}
+
+#pragma GCC diagnostic pop
+
+#else
+
+bool ZR_CpuRayCaster::Frame::WideAvailable() { return false; }
+
+void ZR_CpuRayCaster::Frame::Fetch8(const float*, const float*, float, float*) const {}
+
+#endif
