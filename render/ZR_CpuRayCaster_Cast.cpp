@@ -366,7 +366,7 @@ static void CastPixel(const ZR_CpuRayCaster::Frame& f, int32_t i, int32_t j, uin
     const float delta[3] = {static_cast<float>(part * f.adDir[0]), static_cast<float>(part * f.adDir[1]),
                             static_cast<float>(part * f.adDir[2])};
     float values[8];
-    if (parts > 1 && f.bWide) f.Fetch8(base, delta, 0.5f, values);
+    if (parts > 1 && f.bWide) f.Fetch8(base, delta, 0.5f, values, nullptr);
     for (int32_t p = 0; p < parts; ++p) {
       float at[3] = {u[0], u[1], u[2]};
       int32_t entry = e;
@@ -389,46 +389,43 @@ static void CastPixel(const ZR_CpuRayCaster::Frame& f, int32_t i, int32_t j, uin
 
   // Samples along the ray eight at a time where the wide fetch reads the volume.
   float batch[8];
+  float batchRange[2] = {0, 0};  // the batch's smallest and largest value
   int64_t batchStart = std::numeric_limits<int64_t>::min() / 2;
   auto nextValue = [&](int64_t kk) {
     if (!f.bWide) return valueAt(kk);
     if (kk < batchStart || kk >= batchStart + 8) {
-      f.Fetch8(start, step, static_cast<float>(kk), batch);
+      f.Fetch8(start, step, static_cast<float>(kk), batch, batchRange);
       batchStart = kk;
     }
     return batch[kk - batchStart];
   };
 
-  int64_t k = 0;
-  bool known = false;  // `previous` and `v` hold samples k - 1 and k
+  bool known = false;  // `previous` and `v` hold samples done - 1 and done
+  int64_t done = 0;    // the first sample not yet taken
   float previous = 0, v = 0;
-  while (k < n) {
-    const float kf = static_cast<float>(k);
-    const float u[3] = {start[0] + kf * step[0], start[1] + kf * step[1], start[2] + kf * step[2]};
-    const int32_t cx = CellOf(u[0], f.aMaxCell[0]), cy = CellOf(u[1], f.aMaxCell[1]), cz = CellOf(u[2], f.aMaxCell[2]);
-    const int64_t brick = (int64_t{cz >> kBrickShift} * by + (cy >> kBrickShift)) * bx + (cx >> kBrickShift);
-    const double t = single ? first : first + static_cast<double>(k) * ds;
-    if (!f.pVisible[brick]) {
-      // Past a brick, or a whole group of bricks, that shows nothing.
-      const int64_t group = (int64_t{cz >> kGroupShift} * my + (cy >> kGroupShift)) * mx + (cx >> kGroupShift);
-      const double exit = f.pGroupVisible[group] ? BlockExit(f, t, u, dir, kBrickShift, f.aBricks)
-                                                 : BlockExit(f, t, u, dir, kGroupShift, f.aMacro);
-      if (!(exit < t1)) break;
-      k = std::max(k + 1, sampleAfter(exit));
-      known = false;
-      continue;
-    }
-    // A brick that shows: every sample until the ray leaves it, with no test per sample (one
-    // more or less at its boundary only samples what is there).
-    const double exit = BlockExit(f, t, u, dir, kBrickShift, f.aBricks);
-    const int64_t end = exit < t1 ? std::clamp(sampleAfter(exit), k + 1, n) : n;
-    if (!known) {
+  // Samples [from, to) in order; false once the ray is opaque.
+  auto march = [&](int64_t from, int64_t to) {
+    int64_t k = std::max(from, done);
+    if (k >= to) return true;
+    if (k != done || !known) {
       v = nextValue(k);
       previous = k == 0 ? v : valueAt(k - 1);
       known = true;
     }
-    for (; k < end; ++k) {
+    for (; k < to; ++k) {
       const float following = k + 1 < n ? nextValue(k + 1) : v;
+      if (batchStart == k + 1 && k >= 1 && k + 8 < n - 1 && !single) {
+        // Samples k .. k + 7 with their neighbours k - 1 .. k + 8 all in one run of hidden
+        // entries add nothing: past them at once.
+        const int32_t low = EntryOf(f, std::min(std::min(previous, v), batchRange[0]));
+        const int32_t high = EntryOf(f, std::max(std::max(previous, v), batchRange[1]));
+        if (f.pRun[low] == f.pRun[high] && f.pColour[4 * low + 3] == 0) {
+          previous = batch[6];
+          v = batch[7];
+          k += 7;  // and the loop's increment
+          continue;
+        }
+      }
       const int32_t e = EntryOf(f, v);
       const int32_t low = EntryOf(f, std::min(v, std::min(previous, following)));
       const int32_t high = EntryOf(f, std::max(v, std::max(previous, following)));
@@ -447,11 +444,52 @@ static void CastPixel(const ZR_CpuRayCaster::Frame& f, int32_t i, int32_t j, uin
       }
       previous = v;
       v = following;
-      if (transparency < 1 - ZR_CpuRayCaster::kOpaque) {
-        k = n;
-        break;
-      }
+      if (transparency < 1 - ZR_CpuRayCaster::kOpaque) return false;
     }
+    done = k;
+    return true;
+  };
+
+  // The bricks along the ray, one after the other (a 3D DDA from the first sample on): the
+  // samples in a brick that shows are taken, with one more at each end, so that a sample on a
+  // boundary is never lost to rounding; a brick that shows nothing is stepped over.
+  int32_t b[3], last[3], move[3];
+  double next[3], across[3];
+  for (int a = 0; a < 3; ++a) {
+    b[a] = CellOf(start[a], f.aMaxCell[a]) >> kBrickShift;
+    last[a] = f.aBricks[a] - 1;
+    const double inverse = f.adInvDir[a];
+    constexpr double kInfinity = std::numeric_limits<double>::infinity();
+    if (dir[a] > 0) {
+      move[a] = 1;
+      next[a] = b[a] < last[a] ? first + (double((b[a] + 1) << kBrickShift) - start[a]) * inverse : kInfinity;
+      across[a] = double(ZR_CpuRayCaster::kBrickSize) * inverse;
+    } else if (dir[a] < 0) {
+      move[a] = -1;
+      next[a] = b[a] > 0 ? first + (double(b[a] << kBrickShift) - start[a]) * inverse : kInfinity;
+      across[a] = -double(ZR_CpuRayCaster::kBrickSize) * inverse;
+    } else {
+      move[a] = 0;
+      next[a] = kInfinity;
+      across[a] = 0;
+    }
+  }
+  const int64_t strides[3] = {1, bx, int64_t{bx} * by};
+  int64_t brick = (int64_t{b[2]} * by + b[1]) * bx + b[0];
+  double enter = first;
+  while (true) {
+    const int a = next[0] < next[1] ? (next[0] < next[2] ? 0 : 2) : (next[1] < next[2] ? 1 : 2);
+    const double leave = next[a];
+    if (f.pVisible[brick]) {
+      const int64_t from = std::max<int64_t>(sampleAfter(enter) - 1, 0);
+      const int64_t to = leave < t1 ? std::min(sampleAfter(leave) + 1, n) : n;
+      if (!march(from, to)) break;
+    }
+    if (!(leave < t1)) break;
+    enter = leave;
+    b[a] += move[a];
+    brick += move[a] * strides[a];
+    next[a] = b[a] == (move[a] > 0 ? last[a] : 0) ? std::numeric_limits<double>::infinity() : next[a] + across[a];
   }
 
   const float rgba[4] = {colour[0], colour[1], colour[2], 1 - transparency};

@@ -37,7 +37,7 @@ ZR_CASTER_WIDE inline __m256 AlongX(__m256i pair, __m256 w) {
 }  // namespace
 
 ZR_CASTER_WIDE void ZR_CpuRayCaster::Frame::Fetch8(
-    const float base[3], const float delta[3], float index, float out[8]) const {
+    const float base[3], const float delta[3], float index, float out[8], float* range) const {
   const __m256 lane = _mm256_add_ps(_mm256_set1_ps(index), _mm256_setr_ps(0, 1, 2, 3, 4, 5, 6, 7));
   __m256i cell[3];
   __m256 weight[3];
@@ -69,7 +69,16 @@ ZR_CASTER_WIDE void ZR_CpuRayCaster::Frame::Fetch8(
   const __m256 b0 = _mm256_fmadd_ps(weight[1], _mm256_sub_ps(a10, a00), a00);
   const __m256 b1 = _mm256_fmadd_ps(weight[1], _mm256_sub_ps(a11, a01), a01);
   const __m256 v = _mm256_fmadd_ps(weight[2], _mm256_sub_ps(b1, b0), b0);
-  _mm256_storeu_ps(out, _mm256_mul_ps(v, _mm256_set1_ps(fScale)));
+  const __m256 scaled = _mm256_mul_ps(v, _mm256_set1_ps(fScale));
+  _mm256_storeu_ps(out, scaled);
+  if (range) {
+    __m128 low = _mm_min_ps(_mm256_castps256_ps128(scaled), _mm256_extractf128_ps(scaled, 1));
+    __m128 high = _mm_max_ps(_mm256_castps256_ps128(scaled), _mm256_extractf128_ps(scaled, 1));
+    low = _mm_min_ps(low, _mm_movehl_ps(low, low));
+    high = _mm_max_ps(high, _mm_movehl_ps(high, high));
+    range[0] = _mm_cvtss_f32(_mm_min_ss(low, _mm_shuffle_ps(low, low, 1)));
+    range[1] = _mm_cvtss_f32(_mm_max_ss(high, _mm_shuffle_ps(high, high, 1)));
+  }
 }
 
 #pragma GCC diagnostic pop
@@ -78,6 +87,6 @@ ZR_CASTER_WIDE void ZR_CpuRayCaster::Frame::Fetch8(
 
 bool ZR_CpuRayCaster::Frame::WideAvailable() { return false; }
 
-void ZR_CpuRayCaster::Frame::Fetch8(const float*, const float*, float, float*) const {}
+void ZR_CpuRayCaster::Frame::Fetch8(const float*, const float*, float, float*, float*) const {}
 
 #endif

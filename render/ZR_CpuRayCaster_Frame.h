@@ -62,8 +62,9 @@ struct ZR_CpuRayCaster::Frame {
   bool bWide = false;
 
   // Eight trilinear samples at base + (index + i) * delta, i = 0..7 (voxel coordinates), as
-  // the scalar sample takes them; only where bWide.
-  void Fetch8(const float base[3], const float delta[3], float index, float out[8]) const;
+  // the scalar sample takes them, and (range not null) their smallest and largest; only where
+  // bWide.
+  void Fetch8(const float base[3], const float delta[3], float index, float out[8], float* range) const;
   // The processor has the eight-wide fetch's instructions.
   static bool WideAvailable();
 };
