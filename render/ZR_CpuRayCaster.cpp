@@ -203,7 +203,7 @@ size_t ZR_CpuRayCaster::AddedBytes() const {
          m_aGroupMax.capacity() * 2 + m_aGroupVisible.capacity() +
          (m_aTableCopy.capacity() + m_aColour.capacity() + m_aRawTable.capacity() + m_aRangeMax.capacity() +
           m_aRangeMin.capacity() + m_aPartAlpha.capacity()) * sizeof(float) +
-         (m_aVisibleSum.capacity() + m_aRun.capacity()) * sizeof(int32_t) + m_oSource.apSlices.capacity() * sizeof(void*);
+         (m_aVisibleSum.capacity() + m_aRun.capacity() + m_aHiddenEnd.capacity()) * sizeof(int32_t) + m_oSource.apSlices.capacity() * sizeof(void*);
 }
 
 int64_t ZR_CpuRayCaster::VisibleBricks() const {
@@ -261,6 +261,10 @@ void ZR_CpuRayCaster::Classify(double sampleLength) {
                                             m_aColour.begin() + 4 * (i - 1))
                             ? m_aRun[size_t(i) - 1]
                             : i;
+  m_aHiddenEnd.resize(size_t(entries));
+  for (int32_t i = entries - 1; i >= 0; --i)
+    m_aHiddenEnd[size_t(i)] = m_aColour[4 * size_t(i) + 3] != 0 ? -1
+                              : (i + 1 < entries && m_aHiddenEnd[size_t(i) + 1] >= 0 ? m_aHiddenEnd[size_t(i) + 1] : i);
   // Range tables of (opacity, opacity x r, g, b) per step, for the parts of a changing step.
   int32_t levels = 1;
   while ((1 << levels) <= entries) ++levels;

@@ -147,6 +147,7 @@ class ZR_CpuRayCaster : public ZR_VolumeRenderer {
   std::vector<float> m_aRangeMax, m_aRangeMin;  // range tables of the step's terms (see Frame)
   std::vector<float> m_aPartAlpha;              // opacity of a half, quarter, ... of a step
   std::vector<int32_t> m_aRun;                  // runs of entries of the same step terms
+  std::vector<int32_t> m_aHiddenEnd;            // per hidden entry, the last of its hidden stretch; -1
   double m_dClassifiedLength = -1;
   int32_t m_nClassifiedMode = -1;
   bool m_bMipMonotonic = false;

@@ -131,6 +131,11 @@ static inline float PlaneSampleAt(const ZR_CpuRayCaster::Frame& f, int32_t m, in
   return (a0 + fz * (a1 - a0)) * f.fScale;
 }
 
+// 0..1 to the nearest of 0..255 (no library call).
+static inline uint8_t ToByte(float value) {
+  return static_cast<uint8_t>(static_cast<int32_t>(std::clamp(value, 0.0f, 1.0f) * 255.0f + 0.5f));
+}
+
 static inline int32_t EntryOf(const ZR_CpuRayCaster::Frame& f, float value) {
   const int32_t e = static_cast<int32_t>(value);
   return e < 0 ? 0 : (e >= f.nEntries ? f.nEntries - 1 : e);
@@ -329,7 +334,7 @@ static void CastPixel(const ZR_CpuRayCaster::Frame& f, int32_t i, int32_t j, uin
     if (!any) return;
     if (f.nMode == 2 && f.bMonotonic) std::copy_n(f.pTable + 4 * best, 4, extreme);
     for (int c = 0; c < 4; ++c)
-      out[c] = static_cast<uint8_t>(std::lround(std::clamp(extreme[c], 0.0f, 1.0f) * 255.0f));
+      out[c] = ToByte(extreme[c]);
     return;
   }
 
@@ -419,17 +424,19 @@ static void CastPixel(const ZR_CpuRayCaster::Frame& f, int32_t i, int32_t j, uin
         // entries add nothing: past them at once.
         const int32_t low = EntryOf(f, std::min(std::min(previous, v), batchRange[0]));
         const int32_t high = EntryOf(f, std::max(std::max(previous, v), batchRange[1]));
-        if (f.pRun[low] == f.pRun[high] && f.pColour[4 * low + 3] == 0) {
+        if (f.pHiddenEnd[low] >= high) {
           previous = batch[6];
           v = batch[7];
           k += 7;  // and the loop's increment
           continue;
         }
       }
-      const int32_t e = EntryOf(f, v);
       const int32_t low = EntryOf(f, std::min(v, std::min(previous, following)));
       const int32_t high = EntryOf(f, std::max(v, std::max(previous, following)));
-      if (f.pRun[low] == f.pRun[high] && !single && k != 0 && k != n - 1) {
+      const int32_t e = EntryOf(f, v);
+      if (f.pHiddenEnd[low] >= high) {
+        // Hidden all through: nothing to add.
+      } else if (f.pRun[low] == f.pRun[high] && !single && k != 0 && k != n - 1) {
         // The common step: the table does not change over it.
         const float* c = f.pColour + 4 * e;
         if (c[3] > 0) {
@@ -494,7 +501,7 @@ static void CastPixel(const ZR_CpuRayCaster::Frame& f, int32_t i, int32_t j, uin
 
   const float rgba[4] = {colour[0], colour[1], colour[2], 1 - transparency};
   for (int c = 0; c < 4; ++c)
-    out[c] = static_cast<uint8_t>(std::lround(std::clamp(rgba[c], 0.0f, 1.0f) * 255.0f));
+    out[c] = ToByte(rgba[c]);
 }
 
 bool ZR_CpuRayCaster::SetUpFrame(Frame& f, int32_t width, int32_t height) {
@@ -606,9 +613,8 @@ bool ZR_CpuRayCaster::SetUpFrame(Frame& f, int32_t width, int32_t height) {
   f.nNextX = d[0] > 1 ? m_oSource.nStepX : 0;
   f.nNextY = d[1] > 1 ? m_oSource.nStepY : 0;
   f.nNextZ = d[2] > 1 ? 1 : 0;
-  // The wide fetch reads a voxel and its neighbour along x in one, and offsets in 32 bits.
-  f.bWide = m_bWideFetches && Frame::WideAvailable() && f.nNextX == 1 &&
-            m_oSource.nStepY * int64_t{d[1]} < (int64_t{1} << 30);
+  // The wide fetch reads a voxel and its neighbour along x in one.
+  f.bWide = m_bWideFetches && Frame::WideAvailable() && f.nNextX == 1;
   f.nStepX = m_oSource.nStepX;
   f.nStepY = m_oSource.nStepY;
   f.fScale = m_oSource.fScale;
@@ -626,6 +632,7 @@ bool ZR_CpuRayCaster::SetUpFrame(Frame& f, int32_t width, int32_t height) {
   f.pTable = m_aRawTable.data();
   f.pRangeMax = m_aRangeMax.data();
   f.pRun = m_aRun.data();
+  f.pHiddenEnd = m_aHiddenEnd.data();
   f.pPartAlpha = m_aPartAlpha.data();
   f.pRangeMin = m_aRangeMin.data();
   f.bMonotonic = m_bMipMonotonic;

@@ -3,6 +3,7 @@
 // same clamps, the same order of blends), so a picture does not depend on which path drew it
 // beyond the last bit of a sample.
 #include <algorithm>
+#include <cstring>
 
 #include "render/ZR_CpuRayCaster.h"
 #include "render/ZR_CpuRayCaster_Frame.h"
@@ -50,20 +51,29 @@ ZR_CASTER_WIDE void ZR_CpuRayCaster::Frame::Fetch8(
     const __m256 w = _mm256_sub_ps(u, _mm256_cvtepi32_ps(c));
     weight[a] = _mm256_min_ps(_mm256_max_ps(w, _mm256_setzero_ps()), _mm256_set1_ps(1.0f));
   }
-  // Element offsets within a slice fit 32 bits (checked when the frame is set up).
-  const __m256i offset = _mm256_add_epi32(_mm256_mullo_epi32(cell[1], _mm256_set1_epi32(static_cast<int32_t>(nStepY))), cell[0]);
-  const __m512i bytes = _mm512_slli_epi64(_mm512_cvtepi32_epi64(offset), 1);
-  const __m512i slice0 = _mm512_i32gather_epi64(cell[2], reinterpret_cast<const long long*>(ppSlices), 8);
-  const __m512i slice1 = _mm512_i32gather_epi64(_mm256_add_epi32(cell[2], _mm256_set1_epi32(nNextZ)),
-                                                reinterpret_cast<const long long*>(ppSlices), 8);
-  const __m512i row = _mm512_set1_epi64(nNextY * 2);
-  const __m512i at00 = _mm512_add_epi64(slice0, bytes);
-  const __m512i at01 = _mm512_add_epi64(slice1, bytes);
-  // Each 32-bit read holds a voxel and its neighbour along x (nNextX is 1 on this path).
-  const __m256i p00 = _mm512_i64gather_epi32(at00, nullptr, 1);
-  const __m256i p10 = _mm512_i64gather_epi32(_mm512_add_epi64(at00, row), nullptr, 1);
-  const __m256i p01 = _mm512_i64gather_epi32(at01, nullptr, 1);
-  const __m256i p11 = _mm512_i64gather_epi32(_mm512_add_epi64(at01, row), nullptr, 1);
+  // The reads are lane by lane: gathers are no faster than that on processors with the gather
+  // fix.
+  alignas(32) int32_t x[8], y[8], z[8];
+  _mm256_store_si256(reinterpret_cast<__m256i*>(x), cell[0]);
+  _mm256_store_si256(reinterpret_cast<__m256i*>(y), cell[1]);
+  _mm256_store_si256(reinterpret_cast<__m256i*>(z), cell[2]);
+  const uint16_t* at0[8];
+  const uint16_t* at1[8];
+  for (int i = 0; i < 8; ++i) {
+    const int64_t offset = int64_t{y[i]} * nStepY + x[i];
+    at0[i] = ppSlices[z[i]] + offset;
+    at1[i] = ppSlices[z[i] + nNextZ] + offset;
+  }
+  auto read = [](const uint16_t* p) {
+    int32_t v;
+    std::memcpy(&v, p, 4);
+    return v;
+  };
+  const int64_t r = nNextY;
+  const __m256i p00 = _mm256_setr_epi32(read(at0[0]), read(at0[1]), read(at0[2]), read(at0[3]), read(at0[4]), read(at0[5]), read(at0[6]), read(at0[7]));
+  const __m256i p10 = _mm256_setr_epi32(read(at0[0] + r), read(at0[1] + r), read(at0[2] + r), read(at0[3] + r), read(at0[4] + r), read(at0[5] + r), read(at0[6] + r), read(at0[7] + r));
+  const __m256i p01 = _mm256_setr_epi32(read(at1[0]), read(at1[1]), read(at1[2]), read(at1[3]), read(at1[4]), read(at1[5]), read(at1[6]), read(at1[7]));
+  const __m256i p11 = _mm256_setr_epi32(read(at1[0] + r), read(at1[1] + r), read(at1[2] + r), read(at1[3] + r), read(at1[4] + r), read(at1[5] + r), read(at1[6] + r), read(at1[7] + r));
   const __m256 a00 = AlongX(p00, weight[0]), a10 = AlongX(p10, weight[0]);
   const __m256 a01 = AlongX(p01, weight[0]), a11 = AlongX(p11, weight[0]);
   const __m256 b0 = _mm256_fmadd_ps(weight[1], _mm256_sub_ps(a10, a00), a00);

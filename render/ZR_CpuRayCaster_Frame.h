@@ -53,6 +53,9 @@ struct ZR_CpuRayCaster::Frame {
   const float* pRangeMin = nullptr;
   // Runs of entries over which a step's terms do not change: the same number along a run.
   const int32_t* pRun = nullptr;
+  // Per entry: when hidden, the last entry of the stretch of hidden entries it is in (a step
+  // whose values stay in [i, pHiddenEnd[i]] adds nothing); -1 when shown.
+  const int32_t* pHiddenEnd = nullptr;
   // Per level l = 1..4, per entry: the opacity of a 2^l-th of a step.
   const float* pPartAlpha = nullptr;
   int32_t nEntries = 0;
