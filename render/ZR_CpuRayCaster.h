@@ -30,6 +30,8 @@ class ZR_CpuRayCaster : public ZR_VolumeRenderer {
   static constexpr int32_t kBrickSize = 8;
   // Bricks are grouped 4 x 4 x 4, so that large empty regions are crossed in one step.
   static constexpr int32_t kGroupBricks = 4;
+  // The largest empty distance (in bricks) the bricks record.
+  static constexpr int32_t kMaxReach = 8;
   // The sampling rate the table's opacity is given for (the default full quality).
   static constexpr float kReferenceRate = 3.0f;
   // Table entries at or below this opacity are not drawn (the texture renderer's alpha test).
@@ -111,6 +113,8 @@ class ZR_CpuRayCaster : public ZR_VolumeRenderer {
                    int32_t bricks[3]);
   // The current table into the classified tables, when it changed since the last frame.
   void Classify(double sampleLength);
+  // The bricks' distances to the nearest brick that shows, from m_aBrickVisible.
+  void MeasureReach();
   bool SetUpFrame(Frame& frame, int32_t width, int32_t height);
   void CastTiles(const Frame& frame);
   void Show();
@@ -135,6 +139,10 @@ class ZR_CpuRayCaster : public ZR_VolumeRenderer {
   int32_t m_aBricks[3] = {0, 0, 0};
   std::vector<uint16_t> m_aBrickMin, m_aBrickMax;  // stored values
   std::vector<uint8_t> m_aBrickVisible;
+  // Per brick, the distance in bricks (the largest of the three axes' distances) to the nearest
+  // brick that shows, at most kMaxReach + 1: a ray crosses the empty cube around it at once.
+  std::vector<uint8_t> m_aBrickReach;
+  std::vector<uint8_t> m_aReachScratch[2];
   int32_t m_aGroups[3] = {0, 0, 0};
   std::vector<uint16_t> m_aGroupMax;     // the largest stored value of each group
   std::vector<uint8_t> m_aGroupVisible;  // any of its bricks visible

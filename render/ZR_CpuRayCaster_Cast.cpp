@@ -413,8 +413,10 @@ static void CastPixel(const ZR_CpuRayCaster::Frame& f, int32_t i, int32_t j, uin
     int64_t k = std::max(from, done);
     if (k >= to) return true;
     if (k != done || !known) {
+      // From one batch where there is one: it starts at the sample before.
+      previous = k == 0 ? 0 : (f.bWide ? nextValue(k - 1) : valueAt(k - 1));
       v = nextValue(k);
-      previous = k == 0 ? v : valueAt(k - 1);
+      if (k == 0) previous = v;
       known = true;
     }
     for (; k < to; ++k) {
@@ -466,28 +468,57 @@ static void CastPixel(const ZR_CpuRayCaster::Frame& f, int32_t i, int32_t j, uin
     b[a] = CellOf(start[a], f.aMaxCell[a]) >> kBrickShift;
     last[a] = f.aBricks[a] - 1;
     const double inverse = f.adInvDir[a];
-    constexpr double kInfinity = std::numeric_limits<double>::infinity();
     if (dir[a] > 0) {
       move[a] = 1;
-      next[a] = b[a] < last[a] ? first + (double((b[a] + 1) << kBrickShift) - start[a]) * inverse : kInfinity;
+      next[a] = b[a] < last[a] ? first + (double((b[a] + 1) << kBrickShift) - start[a]) * inverse
+                               : std::numeric_limits<double>::infinity();
       across[a] = double(ZR_CpuRayCaster::kBrickSize) * inverse;
     } else if (dir[a] < 0) {
       move[a] = -1;
-      next[a] = b[a] > 0 ? first + (double(b[a] << kBrickShift) - start[a]) * inverse : kInfinity;
+      next[a] = b[a] > 0 ? first + (double(b[a] << kBrickShift) - start[a]) * inverse
+                         : std::numeric_limits<double>::infinity();
       across[a] = -double(ZR_CpuRayCaster::kBrickSize) * inverse;
     } else {
       move[a] = 0;
-      next[a] = kInfinity;
+      next[a] = std::numeric_limits<double>::infinity();
       across[a] = 0;
     }
   }
   const int64_t strides[3] = {1, bx, int64_t{bx} * by};
   int64_t brick = (int64_t{b[2]} * by + b[1]) * bx + b[0];
   double enter = first;
+  constexpr double kInfinity = std::numeric_limits<double>::infinity();
   while (true) {
     const int a = next[0] < next[1] ? (next[0] < next[2] ? 0 : 2) : (next[1] < next[2] ? 1 : 2);
+    const uint8_t reach = f.pReach[brick];
+    if (reach > 1) {
+      // No brick within reach - 1 of this one shows: on to where the ray leaves that cube.
+      const int32_t r = reach - 1;
+      double leave = kInfinity;
+      int32_t axis = 0;
+      for (int c = 0; c < 3; ++c) {
+        const int32_t room = move[c] > 0 ? last[c] - b[c] : (move[c] < 0 ? b[c] : 0);
+        const double out = room > r ? next[c] + r * across[c] : kInfinity;
+        if (out < leave) {
+          leave = out;
+          axis = c;
+        }
+      }
+      if (!(leave < t1)) break;
+      for (int c = 0; c < 3; ++c) {
+        if (!(next[c] <= leave)) continue;
+        const int32_t room = move[c] > 0 ? last[c] - b[c] : b[c];
+        const int32_t crossed =
+            std::min(c == axis ? r + 1 : static_cast<int32_t>((leave - next[c]) / across[c]) + 1, room);
+        b[c] += move[c] * crossed;
+        next[c] = b[c] == (move[c] > 0 ? last[c] : 0) ? kInfinity : next[c] + crossed * across[c];
+      }
+      brick = (int64_t{b[2]} * by + b[1]) * bx + b[0];
+      enter = leave;
+      continue;
+    }
     const double leave = next[a];
-    if (f.pVisible[brick]) {
+    if (reach == 0) {
       const int64_t from = std::max<int64_t>(sampleAfter(enter) - 1, 0);
       const int64_t to = leave < t1 ? std::min(sampleAfter(leave) + 1, n) : n;
       if (!march(from, to)) break;
@@ -496,7 +527,7 @@ static void CastPixel(const ZR_CpuRayCaster::Frame& f, int32_t i, int32_t j, uin
     enter = leave;
     b[a] += move[a];
     brick += move[a] * strides[a];
-    next[a] = b[a] == (move[a] > 0 ? last[a] : 0) ? std::numeric_limits<double>::infinity() : next[a] + across[a];
+    next[a] = b[a] == (move[a] > 0 ? last[a] : 0) ? kInfinity : next[a] + across[a];
   }
 
   const float rgba[4] = {colour[0], colour[1], colour[2], 1 - transparency};
@@ -624,6 +655,7 @@ bool ZR_CpuRayCaster::SetUpFrame(Frame& f, int32_t width, int32_t height) {
     f.aBricks[k] = m_aBricks[k];
   }
   f.pVisible = m_aBrickVisible.data();
+  f.pReach = m_aBrickReach.data();
   f.pGroupVisible = m_aGroupVisible.data();
   f.pGroupMax = m_aGroupMax.data();
   for (int k = 0; k < 3; ++k) f.aMacro[k] = m_aGroups[k];

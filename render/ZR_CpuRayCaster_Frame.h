@@ -41,6 +41,7 @@ struct ZR_CpuRayCaster::Frame {
   int32_t aMaxCell[3] = {0, 0, 0};
   int32_t aBricks[3] = {0, 0, 0};
   const uint8_t* pVisible = nullptr;
+  const uint8_t* pReach = nullptr;  // per brick, bricks to the nearest that shows (0: it shows)
   int32_t aMacro[3] = {0, 0, 0};  // groups of bricks along each axis
   const uint8_t* pGroupVisible = nullptr;
   const uint16_t* pGroupMax = nullptr;
