@@ -303,6 +303,28 @@ void ZR_CpuRayCaster::Classify(double sampleLength) {
         if (m_aBrickVisible[(size_t(z) * m_aBricks[1] + y) * m_aBricks[0] + x])
           m_aGroupVisible[(size_t(z / kGroupBricks) * m_aGroups[1] + y / kGroupBricks) * m_aGroups[0] + x / kGroupBricks] = 1;
   MeasureReach();
+  // The box of the bricks that show: a brick holds the cells whose first corner is in it (and
+  // the edge cells the positions half a voxel outside the volume).
+  int32_t low[3] = {m_aBricks[0], m_aBricks[1], m_aBricks[2]}, high[3] = {-1, -1, -1};
+  for (int32_t z = 0; z < m_aBricks[2]; ++z)
+    for (int32_t y = 0; y < m_aBricks[1]; ++y)
+      for (int32_t x = 0; x < m_aBricks[0]; ++x)
+        if (m_aBrickVisible[(size_t(z) * m_aBricks[1] + y) * m_aBricks[0] + x]) {
+          const int32_t at[3] = {x, y, z};
+          for (int a = 0; a < 3; ++a) {
+            low[a] = std::min(low[a], at[a]);
+            high[a] = std::max(high[a], at[a]);
+          }
+        }
+  for (int a = 0; a < 3; ++a) {
+    if (high[a] < 0) {
+      m_adShownBox[a] = 0;
+      m_adShownBox[3 + a] = -1;
+      continue;
+    }
+    m_adShownBox[a] = low[a] == 0 ? -0.5 : double(low[a]) * kBrickSize;
+    m_adShownBox[3 + a] = high[a] == m_aBricks[a] - 1 ? m_oSource.aDims[a] - 0.5 : double(high[a] + 1) * kBrickSize;
+  }
   m_dClassifiedLength = sampleLength;
   m_nClassifiedMode = mode;
 }

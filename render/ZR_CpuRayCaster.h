@@ -143,6 +143,7 @@ class ZR_CpuRayCaster : public ZR_VolumeRenderer {
   // brick that shows, at most kMaxReach + 1: a ray crosses the empty cube around it at once.
   std::vector<uint8_t> m_aBrickReach;
   std::vector<uint8_t> m_aReachScratch[2];
+  double m_adShownBox[6] = {0, 0, 0, -1, -1, -1};  // low x, y, z, high x, y, z (voxel coordinates)
   int32_t m_aGroups[3] = {0, 0, 0};
   std::vector<uint16_t> m_aGroupMax;     // the largest stored value of each group
   std::vector<uint8_t> m_aGroupVisible;  // any of its bricks visible

@@ -197,7 +197,7 @@ static inline double BlockExit(const ZR_CpuRayCaster::Frame& f, double t, const 
 
 // One build for the cores that have AVX2 and FMA, one for any x86-64; the loader picks.
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
-__attribute__((target_clones("avx2,fma", "default")))
+__attribute__((target_clones("arch=x86-64-v4", "avx2,fma", "default")))
 #endif
 static void CastPixel(const ZR_CpuRayCaster::Frame& f, int32_t i, int32_t j, uint8_t* out) {
   std::memset(out, 0, 4);
@@ -462,20 +462,40 @@ static void CastPixel(const ZR_CpuRayCaster::Frame& f, int32_t i, int32_t j, uin
   // The bricks along the ray, one after the other (a 3D DDA from the first sample on): the
   // samples in a brick that shows are taken, with one more at each end, so that a sample on a
   // boundary is never lost to rounding; a brick that shows nothing is stepped over.
+  // Only the box around the bricks that show can add to the picture: the walk starts at the
+  // last sample before the ray enters it and ends where the ray leaves it.
+  double inside0 = t0, inside1 = t1;
+  for (int a = 0; a < 3; ++a) {
+    if (f.adDir[a] == 0) {
+      if (u0[a] < f.adShownLow[a] || u0[a] > f.adShownHigh[a]) return;
+      continue;
+    }
+    double ta = (f.adShownLow[a] - u0[a]) * f.adInvDir[a], tb = (f.adShownHigh[a] - u0[a]) * f.adInvDir[a];
+    if (ta > tb) std::swap(ta, tb);
+    inside0 = std::max(inside0, ta);
+    inside1 = std::min(inside1, tb);
+  }
+  if (!(inside1 >= inside0)) return;
+  const int64_t kStart = single ? 0 : std::clamp<int64_t>(sampleAfter(inside0) - 1, 0, n - 1);
+  const float kStartF = static_cast<float>(kStart);
+  const float walkStart[3] = {start[0] + kStartF * step[0], start[1] + kStartF * step[1], start[2] + kStartF * step[2]};
+  const double walkFirst = single ? first : first + static_cast<double>(kStart) * ds;
+  const double walkEnd = std::min(t1, inside1);
+
   int32_t b[3], last[3], move[3];
   double next[3], across[3];
   for (int a = 0; a < 3; ++a) {
-    b[a] = CellOf(start[a], f.aMaxCell[a]) >> kBrickShift;
+    b[a] = CellOf(walkStart[a], f.aMaxCell[a]) >> kBrickShift;
     last[a] = f.aBricks[a] - 1;
     const double inverse = f.adInvDir[a];
     if (dir[a] > 0) {
       move[a] = 1;
-      next[a] = b[a] < last[a] ? first + (double((b[a] + 1) << kBrickShift) - start[a]) * inverse
+      next[a] = b[a] < last[a] ? walkFirst + (double((b[a] + 1) << kBrickShift) - walkStart[a]) * inverse
                                : std::numeric_limits<double>::infinity();
       across[a] = double(ZR_CpuRayCaster::kBrickSize) * inverse;
     } else if (dir[a] < 0) {
       move[a] = -1;
-      next[a] = b[a] > 0 ? first + (double(b[a] << kBrickShift) - start[a]) * inverse
+      next[a] = b[a] > 0 ? walkFirst + (double(b[a] << kBrickShift) - walkStart[a]) * inverse
                          : std::numeric_limits<double>::infinity();
       across[a] = -double(ZR_CpuRayCaster::kBrickSize) * inverse;
     } else {
@@ -486,7 +506,7 @@ static void CastPixel(const ZR_CpuRayCaster::Frame& f, int32_t i, int32_t j, uin
   }
   const int64_t strides[3] = {1, bx, int64_t{bx} * by};
   int64_t brick = (int64_t{b[2]} * by + b[1]) * bx + b[0];
-  double enter = first;
+  double enter = walkFirst;
   constexpr double kInfinity = std::numeric_limits<double>::infinity();
   while (true) {
     const int a = next[0] < next[1] ? (next[0] < next[2] ? 0 : 2) : (next[1] < next[2] ? 1 : 2);
@@ -504,7 +524,7 @@ static void CastPixel(const ZR_CpuRayCaster::Frame& f, int32_t i, int32_t j, uin
           axis = c;
         }
       }
-      if (!(leave < t1)) break;
+      if (!(leave < walkEnd)) break;
       for (int c = 0; c < 3; ++c) {
         if (!(next[c] <= leave)) continue;
         const int32_t room = move[c] > 0 ? last[c] - b[c] : b[c];
@@ -523,7 +543,7 @@ static void CastPixel(const ZR_CpuRayCaster::Frame& f, int32_t i, int32_t j, uin
       const int64_t to = leave < t1 ? std::min(sampleAfter(leave) + 1, n) : n;
       if (!march(from, to)) break;
     }
-    if (!(leave < t1)) break;
+    if (!(leave < walkEnd)) break;
     enter = leave;
     b[a] += move[a];
     brick += move[a] * strides[a];
@@ -656,6 +676,10 @@ bool ZR_CpuRayCaster::SetUpFrame(Frame& f, int32_t width, int32_t height) {
   }
   f.pVisible = m_aBrickVisible.data();
   f.pReach = m_aBrickReach.data();
+  for (int k = 0; k < 3; ++k) {
+    f.adShownLow[k] = m_adShownBox[k];
+    f.adShownHigh[k] = m_adShownBox[3 + k];
+  }
   f.pGroupVisible = m_aGroupVisible.data();
   f.pGroupMax = m_aGroupMax.data();
   for (int k = 0; k < 3; ++k) f.aMacro[k] = m_aGroups[k];

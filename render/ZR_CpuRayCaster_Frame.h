@@ -41,7 +41,9 @@ struct ZR_CpuRayCaster::Frame {
   int32_t aMaxCell[3] = {0, 0, 0};
   int32_t aBricks[3] = {0, 0, 0};
   const uint8_t* pVisible = nullptr;
-  const uint8_t* pReach = nullptr;  // per brick, bricks to the nearest that shows (0: it shows)
+  const uint8_t* pReach = nullptr;
+  // The box (voxel coordinates) around the bricks that show; empty (low > high) when none do.
+  double adShownLow[3] = {0, 0, 0}, adShownHigh[3] = {-1, -1, -1};  // per brick, bricks to the nearest that shows (0: it shows)
   int32_t aMacro[3] = {0, 0, 0};  // groups of bricks along each axis
   const uint8_t* pGroupVisible = nullptr;
   const uint16_t* pGroupMax = nullptr;
