@@ -374,7 +374,10 @@ bool ZR_CpuRayCaster::Cast(int32_t width, int32_t height) {
   if (m_pSettingsSource) {
     m_fSamplingRate = m_pSettingsSource->SamplingRate();
     SetShadingTerms(m_pSettingsSource->Brightness(), m_pSettingsSource->Contrast(), m_pSettingsSource->Gloss());
-    if (const ZR_GpuPrograms* programs = m_oShared.Programs()) m_bShading = programs->ShadingRequested();
+    // Shaded where the texture renderer would shade: a request it cannot honour (no shading
+    // program, as in software mode) draws unshaded pictures there too.
+    if (const ZR_GpuPrograms* programs = m_oShared.Programs())
+      m_bShading = programs->ShadingRequested() && programs->CanShade();
   }
   const size_t bytes = size_t(width) * size_t(height) * 4;
   if (m_aPixels.size() != bytes) m_aPixels.assign(bytes, 0);

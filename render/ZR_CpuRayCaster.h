@@ -7,7 +7,12 @@
 //
 // The voxels are read where the volume keeps them (the study's raw slices, or the full
 // voxel buffer while it is mapped); the renderer adds only a minimum and maximum per brick
-// of 8 x 8 x 8 voxels and the tables of the current lookup table.
+// of 8 x 8 x 8 voxels, per brick whether it shows and how far the nearest brick that shows
+// is, and the tables of the current lookup table.
+//
+// A ray steps from brick to brick (across the empty cube around a brick that shows nothing
+// in one step) and takes the samples of the bricks that show, eight at a time from AVX-512
+// code where the processor has it (the same arithmetic as the portable path).
 //
 // The lookup table's opacity is the opacity of one slice of the texture renderer at its
 // default full quality and the reset window (ReferenceLength()); other sample distances
