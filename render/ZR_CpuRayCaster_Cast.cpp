@@ -371,7 +371,25 @@ static void CastPixel(const ZR_CpuRayCaster::Frame& f, int32_t i, int32_t j, uin
     const float delta[3] = {static_cast<float>(part * f.adDir[0]), static_cast<float>(part * f.adDir[1]),
                             static_cast<float>(part * f.adDir[2])};
     float values[8];
-    if (parts > 1 && f.bWide) f.Fetch8(base, delta, 0.5f, values, nullptr);
+    if (parts > 1 && f.bWide) {
+      f.Fetch8(base, delta, 0.5f, values, nullptr);
+      if (whole && !f.bShade) {
+        // A hidden part's opacity is 0 in the table: adding it changes nothing, and costs
+        // less than a branch that guesses wrong.
+        const float* alphas = f.pPartAlpha + size_t(level - 1) * f.nEntries;
+        for (int32_t p = 0; p < parts; ++p) {
+          const int32_t entry = EntryOf(f, values[p]);
+          const float alpha = alphas[entry];
+          const float* c = f.pColour + 4 * entry;
+          const float w = transparency * alpha;
+          colour[0] += w * c[0];
+          colour[1] += w * c[1];
+          colour[2] += w * c[2];
+          transparency *= 1 - alpha;
+        }
+        return;
+      }
+    }
     for (int32_t p = 0; p < parts; ++p) {
       float at[3] = {u[0], u[1], u[2]};
       int32_t entry = e;
@@ -418,6 +436,16 @@ static void CastPixel(const ZR_CpuRayCaster::Frame& f, int32_t i, int32_t j, uin
       v = nextValue(k);
       if (k == 0) previous = v;
       known = true;
+      if (batchStart == k - 1 && k + 6 < n - 1 && !single) {
+        // The batch holds samples k - 1 .. k + 6: where all are hidden, samples k .. k + 5
+        // add nothing.
+        const int32_t low = EntryOf(f, batchRange[0]), high = EntryOf(f, batchRange[1]);
+        if (f.pHiddenEnd[low] >= high) {
+          previous = batch[6];
+          v = batch[7];
+          k += 6;
+        }
+      }
     }
     for (; k < to; ++k) {
       const float following = k + 1 < n ? nextValue(k + 1) : v;
