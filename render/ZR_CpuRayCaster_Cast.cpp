@@ -694,6 +694,16 @@ bool ZR_CpuRayCaster::SetUpFrame(Frame& f, int32_t width, int32_t height) {
   f.nNextZ = d[2] > 1 ? 1 : 0;
   // The wide fetch reads a voxel and its neighbour along x in one.
   f.bWide = m_bWideFetches && Frame::WideAvailable() && f.nNextX == 1;
+  const std::vector<const uint16_t*>& slices = m_oSource.apSlices;
+  if (f.bWide && d[2] > 1) {
+    // As addresses: the slices may be separate blocks that happen to lie evenly.
+    auto at = [&slices](size_t z) { return static_cast<int64_t>(reinterpret_cast<uintptr_t>(slices[z])); };
+    const int64_t bytes = at(1) - at(0);
+    const int64_t stepZ = bytes / int64_t{sizeof(uint16_t)};
+    bool even = bytes > 0 && bytes % int64_t{sizeof(uint16_t)} == 0 && stepZ * int64_t{d[2]} < (int64_t{1} << 31);
+    for (size_t z = 2; even && z < slices.size(); ++z) even = at(z) - at(z - 1) == bytes;
+    f.nSliceStep = even ? stepZ : 0;
+  }
   f.nStepX = m_oSource.nStepX;
   f.nStepY = m_oSource.nStepY;
   f.fScale = m_oSource.fScale;

@@ -35,6 +35,20 @@ ZR_CASTER_WIDE inline __m256 AlongX(__m256i pair, __m256 w) {
   const __m256 second = _mm256_cvtepi32_ps(_mm256_srli_epi32(pair, 16));
   return _mm256_fmadd_ps(w, _mm256_sub_ps(second, first), first);
 }
+// The voxel at each lane's address and its neighbour along x, as one 32-bit value per lane
+// (read lane by lane: gathers are no faster than that on processors with the gather fix).
+ZR_CASTER_WIDE inline __m256i Pairs(const uint16_t* const at[8], int64_t add) {
+  int32_t v[8];
+  for (int i = 0; i < 8; ++i) std::memcpy(&v[i], at[i] + add, 4);
+  return _mm256_setr_epi32(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]);
+}
+// The same at element offsets from an address.
+ZR_CASTER_WIDE inline __m256i Pairs(uintptr_t base, const int32_t offset[8], int64_t add) {
+  int32_t v[8];
+  for (int i = 0; i < 8; ++i)
+    std::memcpy(&v[i], reinterpret_cast<const void*>(base + static_cast<uintptr_t>(offset[i] + add) * sizeof(uint16_t)), 4);
+  return _mm256_setr_epi32(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]);
+}
 }  // namespace
 
 ZR_CASTER_WIDE void ZR_CpuRayCaster::Frame::Fetch8(
@@ -51,29 +65,37 @@ ZR_CASTER_WIDE void ZR_CpuRayCaster::Frame::Fetch8(
     const __m256 w = _mm256_sub_ps(u, _mm256_cvtepi32_ps(c));
     weight[a] = _mm256_min_ps(_mm256_max_ps(w, _mm256_setzero_ps()), _mm256_set1_ps(1.0f));
   }
-  // The reads are lane by lane: gathers are no faster than that on processors with the gather
-  // fix.
-  alignas(32) int32_t x[8], y[8], z[8];
-  _mm256_store_si256(reinterpret_cast<__m256i*>(x), cell[0]);
-  _mm256_store_si256(reinterpret_cast<__m256i*>(y), cell[1]);
-  _mm256_store_si256(reinterpret_cast<__m256i*>(z), cell[2]);
-  const uint16_t* at0[8];
-  const uint16_t* at1[8];
-  for (int i = 0; i < 8; ++i) {
-    const int64_t offset = int64_t{y[i]} * nStepY + x[i];
-    at0[i] = ppSlices[z[i]] + offset;
-    at1[i] = ppSlices[z[i] + nNextZ] + offset;
-  }
-  auto read = [](const uint16_t* p) {
-    int32_t v;
-    std::memcpy(&v, p, 4);
-    return v;
-  };
   const int64_t r = nNextY;
-  const __m256i p00 = _mm256_setr_epi32(read(at0[0]), read(at0[1]), read(at0[2]), read(at0[3]), read(at0[4]), read(at0[5]), read(at0[6]), read(at0[7]));
-  const __m256i p10 = _mm256_setr_epi32(read(at0[0] + r), read(at0[1] + r), read(at0[2] + r), read(at0[3] + r), read(at0[4] + r), read(at0[5] + r), read(at0[6] + r), read(at0[7] + r));
-  const __m256i p01 = _mm256_setr_epi32(read(at1[0]), read(at1[1]), read(at1[2]), read(at1[3]), read(at1[4]), read(at1[5]), read(at1[6]), read(at1[7]));
-  const __m256i p11 = _mm256_setr_epi32(read(at1[0] + r), read(at1[1] + r), read(at1[2] + r), read(at1[3] + r), read(at1[4] + r), read(at1[5] + r), read(at1[6] + r), read(at1[7] + r));
+  __m256i p00, p10, p01, p11;
+  alignas(32) int32_t x[8], y[8], z[8];
+  if (nSliceStep > 0) {
+    // Slices evenly spaced: one offset per lane from the first slice.
+    const __m256i rows = _mm256_mullo_epi32(cell[1], _mm256_set1_epi32(static_cast<int32_t>(nStepY)));
+    const __m256i slices = _mm256_mullo_epi32(cell[2], _mm256_set1_epi32(static_cast<int32_t>(nSliceStep)));
+    _mm256_store_si256(reinterpret_cast<__m256i*>(x), _mm256_add_epi32(_mm256_add_epi32(rows, slices), cell[0]));
+    // As addresses: the slices may be blocks of their own that happen to lie evenly.
+    const auto base = reinterpret_cast<uintptr_t>(ppSlices[0]);
+    const int64_t next = nNextZ ? nSliceStep : 0;
+    p00 = Pairs(base, x, 0);
+    p10 = Pairs(base, x, r);
+    p01 = Pairs(base, x, next);
+    p11 = Pairs(base, x, next + r);
+  } else {
+    _mm256_store_si256(reinterpret_cast<__m256i*>(x), cell[0]);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(y), cell[1]);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(z), cell[2]);
+    const uint16_t* at0[8];
+    const uint16_t* at1[8];
+    for (int i = 0; i < 8; ++i) {
+      const int64_t offset = int64_t{y[i]} * nStepY + x[i];
+      at0[i] = ppSlices[z[i]] + offset;
+      at1[i] = ppSlices[z[i] + nNextZ] + offset;
+    }
+    p00 = Pairs(at0, 0);
+    p10 = Pairs(at0, r);
+    p01 = Pairs(at1, 0);
+    p11 = Pairs(at1, r);
+  }
   const __m256 a00 = AlongX(p00, weight[0]), a10 = AlongX(p10, weight[0]);
   const __m256 a01 = AlongX(p01, weight[0]), a11 = AlongX(p11, weight[0]);
   const __m256 b0 = _mm256_fmadd_ps(weight[1], _mm256_sub_ps(a10, a00), a00);

@@ -36,6 +36,9 @@ struct ZR_CpuRayCaster::Frame {
   // axis of one voxel, where the edge voxel stands for its neighbour).
   int64_t nNextX = 0, nNextY = 0;
   int32_t nNextZ = 0;
+  // Elements from one slice to the next where the slices lie evenly in one buffer and every
+  // offset fits 31 bits (the wide fetch then adds one offset to the first slice); else 0.
+  int64_t nSliceStep = 0;
   float fScale = 1;
   int32_t aDims[3] = {0, 0, 0};
   int32_t aMaxCell[3] = {0, 0, 0};

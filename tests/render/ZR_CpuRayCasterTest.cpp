@@ -415,16 +415,31 @@ TEST(CpuRayCaster, ThePortableFetchDrawsWhatTheWideOneDraws) {
   const std::vector<uint8_t> wide = scene.Cast(96, 80);
   scene.caster.SetWideFetches(false);
   const std::vector<uint8_t> portable = scene.Cast(96, 80);
-  ASSERT_EQ(wide.size(), portable.size());
-  int32_t most = 0;
-  int64_t sum = 0;
-  for (size_t k = 0; k < wide.size(); ++k) {
-    const int32_t d = std::abs(int(wide[k]) - int(portable[k]));
-    most = std::max(most, d);
-    sum += d;
+  // The slices in blocks of their own (as a study's are), not evenly in one buffer.
+  std::vector<std::vector<uint16_t>> blocks;
+  ZR_SliceStack stack = ZR_TestVolume::Stack(scene.voxels, dims);
+  const size_t slice = size_t(dims[0]) * dims[1];
+  for (int32_t z = 0; z < dims[2]; ++z)
+    blocks.emplace_back(scene.voxels.begin() + slice * z, scene.voxels.begin() + slice * (z + 1));
+  for (int32_t z = 0; z < dims[2]; ++z) stack.apSlices[size_t(z)] = blocks[size_t(z)].data();
+  stack.nValueRange = 4095;
+  scene.shared.SetSliceStack(stack);
+  ASSERT_EQ(scene.caster.LoadVolume(), VR_OK);
+  scene.shared.SetRotation(r);
+  scene.caster.SetWideFetches(true);
+  const std::vector<uint8_t> apart = scene.Cast(96, 80);
+  for (const std::vector<uint8_t>* other : {&portable, &apart}) {
+    ASSERT_EQ(wide.size(), other->size());
+    int32_t most = 0;
+    int64_t sum = 0;
+    for (size_t k = 0; k < wide.size(); ++k) {
+      const int32_t d = std::abs(int(wide[k]) - int((*other)[k]));
+      most = std::max(most, d);
+      sum += d;
+    }
+    EXPECT_LE(most, 2);
+    EXPECT_LT(double(sum) / double(wide.size()), 0.05);
   }
-  EXPECT_LE(most, 2);
-  EXPECT_LT(double(sum) / double(wide.size()), 0.05);
   EXPECT_GT(std::count_if(wide.begin(), wide.end(), [](uint8_t v) { return v > 0; }), 1000);
 }
 
