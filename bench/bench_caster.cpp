@@ -3,7 +3,8 @@
 // benchmark set-up installed VTK (scripts/setup-bench-vtk), VTK's fixed-point CPU ray caster
 // with the same view, sample distance, table and threads.
 //
-//   build/release/bench/bench_caster [--frames N] [--threads T] [--only head|large] [--caster-only]
+//   build/release/bench/bench_caster [--frames N] [--threads T] [--only head|large]
+//                                    [--table soft|bone|mip] [--caster-only]
 //
 // Prints per volume and table the median frame time of each renderer at full quality and
 // while interacting, the caster's time from a table change to the next frame, its ratio to
@@ -77,6 +78,7 @@ struct Options {
   int32_t frames = 7;
   int32_t threads = 2;
   std::string only;
+  std::string table;  // one table only (soft, bone, mip)
   std::string anchor;  // the VTK anchor program, when built
   bool casterOnly = false;
 };
@@ -117,6 +119,8 @@ void RunVolume(ZR_GlTestContext& gl, const char* name, bool large, const Options
   std::printf("%-12s %-5s %8s %10s %8s %8s %10s %8s %8s %9s\n", "table", "", "slicer", "slicer-int", "vtk", "caster",
               "caster-int", "tbl-chg", "vs vtk", "vs slicer");
   for (ZR_CasterBench::Table table : {ZR_CasterBench::kSoft, ZR_CasterBench::kBone, ZR_CasterBench::kMip}) {
+    static const char* const kKeys[] = {"soft", "bone", "mip"};
+    if (!o.table.empty() && o.table != kKeys[table]) continue;
     ZR_CasterBench::FillTable(scene.shared.CurrentTable(), table);
     scene.renderer.UploadLut();
     scene.renderer.SetBlendMode(table == ZR_CasterBench::kMip ? 2 : 0);
@@ -183,9 +187,12 @@ int main(int argc, char** argv) {
     if (a == "--frames" && i + 1 < argc) o.frames = std::max(1, std::atoi(argv[++i]));
     else if (a == "--threads" && i + 1 < argc) o.threads = std::max(1, std::atoi(argv[++i]));
     else if (a == "--only" && i + 1 < argc) o.only = argv[++i];
+    else if (a == "--table" && i + 1 < argc) o.table = argv[++i];
     else if (a == "--caster-only") o.casterOnly = true;
     else {
-      std::fprintf(stderr, "usage: bench_caster [--frames N] [--threads T] [--only head|large] [--caster-only]\n");
+      std::fprintf(stderr,
+                   "usage: bench_caster [--frames N] [--threads T] [--only head|large] [--table soft|bone|mip] "
+                   "[--caster-only]\n");
       return 2;
     }
   }

@@ -36,7 +36,8 @@ void ZR_VisManager::RedrawPanel(int32_t index, bool swap) {
         DrawMprPanel(index, swap);
       break;
     case ZR_Panel::MprView3D: {
-      if (m_oAdapter.bSoftwareRendering) {
+      // In software mode only the CPU ray caster can draw it.
+      if (m_oAdapter.bSoftwareRendering && m_pRenderer != &m_oRendererChoice.Caster()) {
         (void)ClearPanel(index);
         break;
       }
@@ -89,9 +90,14 @@ void ZR_VisManager::Draw3DPanel(int32_t index, float panX, float panY, float zoo
   m_oCut.Prepare(index, m_oRun.bMovieRecording && index == ZR_Panel::View3D);
   const bool threshold = m_oMipThreshold.Apply(index);
   if (m_oRun.bMovieRecording) m_pRenderer->Invalidate();
-  const int64_t framesBefore = m_oTexture3dRenderer.FramesDrawn();
+  // The frames of whichever renderer draws (the caster counts its own).
+  auto framesDrawn = [this] {
+    const ZR_CpuRayCaster& caster = m_oRendererChoice.Caster();
+    return m_pRenderer == &caster ? caster.FramesDrawn() : m_oTexture3dRenderer.FramesDrawn();
+  };
+  const int64_t framesBefore = framesDrawn();
   ReportResult(m_pRenderer->Render(panX, panY, 0, 0, zoom));
-  if (m_oTexture3dRenderer.FramesDrawn() != framesBefore) RecordLastFrame(index, offscreen);
+  if (framesDrawn() != framesBefore) RecordLastFrame(index, offscreen);
   Draw3DOverlays(index);
   // The offscreen buffer has one buffer: there is nothing to swap.
   if (!m_oRun.bMovieRecording && swap && !offscreen) (void)surface->SwapBuffers();

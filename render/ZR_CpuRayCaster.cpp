@@ -41,6 +41,7 @@ void ZR_CpuRayCaster::Release() {
   m_aBrickMin.clear();
   m_aBrickMax.clear();
   m_aBrickVisible.clear();
+  m_aBrickReach.clear();
   m_aGroupMax.clear();
   m_aGroupVisible.clear();
   m_dClassifiedLength = -1;
@@ -200,10 +201,11 @@ int32_t ZR_CpuRayCaster::LoadVolume() {
 
 size_t ZR_CpuRayCaster::AddedBytes() const {
   return m_aBrickMin.capacity() * 2 + m_aBrickMax.capacity() * 2 + m_aBrickVisible.capacity() +
+         m_aBrickReach.capacity() + m_aReachScratch[0].capacity() + m_aReachScratch[1].capacity() +
          m_aGroupMax.capacity() * 2 + m_aGroupVisible.capacity() +
          (m_aTableCopy.capacity() + m_aColour.capacity() + m_aRawTable.capacity() + m_aRangeMax.capacity() +
           m_aRangeMin.capacity() + m_aPartAlpha.capacity()) * sizeof(float) +
-         (m_aVisibleSum.capacity() + m_aRun.capacity()) * sizeof(int32_t) + m_oSource.apSlices.capacity() * sizeof(void*);
+         (m_aVisibleSum.capacity() + m_aRun.capacity() + m_aHiddenEnd.capacity()) * sizeof(int32_t) + m_oSource.apSlices.capacity() * sizeof(void*);
 }
 
 int64_t ZR_CpuRayCaster::VisibleBricks() const {
@@ -261,6 +263,10 @@ void ZR_CpuRayCaster::Classify(double sampleLength) {
                                             m_aColour.begin() + 4 * (i - 1))
                             ? m_aRun[size_t(i) - 1]
                             : i;
+  m_aHiddenEnd.resize(size_t(entries));
+  for (int32_t i = entries - 1; i >= 0; --i)
+    m_aHiddenEnd[size_t(i)] = m_aColour[4 * size_t(i) + 3] != 0 ? -1
+                              : (i + 1 < entries && m_aHiddenEnd[size_t(i) + 1] >= 0 ? m_aHiddenEnd[size_t(i) + 1] : i);
   // Range tables of (opacity, opacity x r, g, b) per step, for the parts of a changing step.
   int32_t levels = 1;
   while ((1 << levels) <= entries) ++levels;
@@ -296,8 +302,71 @@ void ZR_CpuRayCaster::Classify(double sampleLength) {
       for (int32_t x = 0; x < m_aBricks[0]; ++x)
         if (m_aBrickVisible[(size_t(z) * m_aBricks[1] + y) * m_aBricks[0] + x])
           m_aGroupVisible[(size_t(z / kGroupBricks) * m_aGroups[1] + y / kGroupBricks) * m_aGroups[0] + x / kGroupBricks] = 1;
+  MeasureReach();
+  // The box of the bricks that show: a brick holds the cells whose first corner is in it (and
+  // the edge cells the positions half a voxel outside the volume).
+  int32_t low[3] = {m_aBricks[0], m_aBricks[1], m_aBricks[2]}, high[3] = {-1, -1, -1};
+  for (int32_t z = 0; z < m_aBricks[2]; ++z)
+    for (int32_t y = 0; y < m_aBricks[1]; ++y)
+      for (int32_t x = 0; x < m_aBricks[0]; ++x)
+        if (m_aBrickVisible[(size_t(z) * m_aBricks[1] + y) * m_aBricks[0] + x]) {
+          const int32_t at[3] = {x, y, z};
+          for (int a = 0; a < 3; ++a) {
+            low[a] = std::min(low[a], at[a]);
+            high[a] = std::max(high[a], at[a]);
+          }
+        }
+  for (int a = 0; a < 3; ++a) {
+    if (high[a] < 0) {
+      m_adShownBox[a] = 0;
+      m_adShownBox[3 + a] = -1;
+      continue;
+    }
+    m_adShownBox[a] = low[a] == 0 ? -0.5 : double(low[a]) * kBrickSize;
+    m_adShownBox[3 + a] = high[a] == m_aBricks[a] - 1 ? m_oSource.aDims[a] - 0.5 : double(high[a] + 1) * kBrickSize;
+  }
   m_dClassifiedLength = sampleLength;
   m_nClassifiedMode = mode;
+}
+
+void ZR_CpuRayCaster::MeasureReach() {
+  // The bricks that show, grown by one brick in every direction (x, then y, then z: a cube)
+  // kMaxReach times; a brick first reached in round r is r bricks away.
+  const int32_t bx = m_aBricks[0], by = m_aBricks[1], bz = m_aBricks[2];
+  const size_t count = m_aBrickVisible.size();
+  m_aBrickReach.resize(count);
+  std::vector<uint8_t>& grown = m_aReachScratch[0];
+  std::vector<uint8_t>& spread = m_aReachScratch[1];
+  grown.assign(m_aBrickVisible.begin(), m_aBrickVisible.end());
+  spread.resize(count);
+  for (size_t b = 0; b < count; ++b) m_aBrickReach[b] = grown[b] ? 0 : kMaxReach + 1;
+  const int64_t strides[3] = {1, bx, int64_t{bx} * by};
+  const int32_t sizes[3] = {bx, by, bz};
+  for (int32_t round = 1; round <= kMaxReach; ++round) {
+    for (int a = 0; a < 3; ++a) {
+      std::vector<uint8_t>& from = a == 1 ? spread : grown;
+      std::vector<uint8_t>& to = a == 1 ? grown : spread;
+      // Along axis a: a brick is reached when it or a neighbour along a is.
+      for (int32_t z = 0; z < bz; ++z)
+        for (int32_t y = 0; y < by; ++y)
+          for (int32_t x = 0; x < bx; ++x) {
+            const int64_t b = (int64_t{z} * by + y) * bx + x;
+            const int32_t i = a == 0 ? x : (a == 1 ? y : z);
+            uint8_t v = from[size_t(b)];
+            if (i > 0) v |= from[size_t(b - strides[a])];
+            if (i + 1 < sizes[a]) v |= from[size_t(b + strides[a])];
+            to[size_t(b)] = v;
+          }
+    }
+    // x: grown -> spread, y: spread -> grown, z: grown -> spread; the round's result in spread.
+    bool all = true;
+    for (size_t b = 0; b < count; ++b) {
+      if (spread[b] && m_aBrickReach[b] > round) m_aBrickReach[b] = static_cast<uint8_t>(round);
+      all = all && spread[b];
+    }
+    grown.swap(spread);
+    if (all) break;
+  }
 }
 
 bool ZR_CpuRayCaster::Cast(int32_t width, int32_t height) {
@@ -305,7 +374,10 @@ bool ZR_CpuRayCaster::Cast(int32_t width, int32_t height) {
   if (m_pSettingsSource) {
     m_fSamplingRate = m_pSettingsSource->SamplingRate();
     SetShadingTerms(m_pSettingsSource->Brightness(), m_pSettingsSource->Contrast(), m_pSettingsSource->Gloss());
-    if (const ZR_GpuPrograms* programs = m_oShared.Programs()) m_bShading = programs->ShadingRequested();
+    // Shaded where the texture renderer would shade: a request it cannot honour (no shading
+    // program, as in software mode) draws unshaded pictures there too.
+    if (const ZR_GpuPrograms* programs = m_oShared.Programs())
+      m_bShading = programs->ShadingRequested() && programs->CanShade();
   }
   const size_t bytes = size_t(width) * size_t(height) * 4;
   if (m_aPixels.size() != bytes) m_aPixels.assign(bytes, 0);

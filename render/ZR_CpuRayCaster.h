@@ -7,7 +7,12 @@
 //
 // The voxels are read where the volume keeps them (the study's raw slices, or the full
 // voxel buffer while it is mapped); the renderer adds only a minimum and maximum per brick
-// of 8 x 8 x 8 voxels and the tables of the current lookup table.
+// of 8 x 8 x 8 voxels, per brick whether it shows and how far the nearest brick that shows
+// is, and the tables of the current lookup table.
+//
+// A ray steps from brick to brick (across the empty cube around a brick that shows nothing
+// in one step) and takes the samples of the bricks that show, eight at a time from AVX-512
+// code where the processor has it (the same arithmetic as the portable path).
 //
 // The lookup table's opacity is the opacity of one slice of the texture renderer at its
 // default full quality and the reset window (ReferenceLength()); other sample distances
@@ -30,6 +35,8 @@ class ZR_CpuRayCaster : public ZR_VolumeRenderer {
   static constexpr int32_t kBrickSize = 8;
   // Bricks are grouped 4 x 4 x 4, so that large empty regions are crossed in one step.
   static constexpr int32_t kGroupBricks = 4;
+  // The largest empty distance (in bricks) the bricks record.
+  static constexpr int32_t kMaxReach = 8;
   // The sampling rate the table's opacity is given for (the default full quality).
   static constexpr float kReferenceRate = 3.0f;
   // Table entries at or below this opacity are not drawn (the texture renderer's alpha test).
@@ -69,6 +76,8 @@ class ZR_CpuRayCaster : public ZR_VolumeRenderer {
   // opacity corrected to match), and the per-pixel start offset on or off.
   void SetOversampling(float factor) { m_fOversampling = factor > 0 ? factor : 1; }
   void SetJitter(bool on) { m_bJitter = on; }
+  // Test hook: the eight-wide fetch where the processor has it (on), or the scalar one only.
+  void SetWideFetches(bool on) { m_bWideFetches = on; }
   // The most the bricks may take in bytes (0: no limit); more counts as running out of memory.
   void SetMemoryLimit(size_t bytes) { m_nMemoryLimit = bytes; }
   void SetThreads(int32_t threads);
@@ -109,6 +118,8 @@ class ZR_CpuRayCaster : public ZR_VolumeRenderer {
                    int32_t bricks[3]);
   // The current table into the classified tables, when it changed since the last frame.
   void Classify(double sampleLength);
+  // The bricks' distances to the nearest brick that shows, from m_aBrickVisible.
+  void MeasureReach();
   bool SetUpFrame(Frame& frame, int32_t width, int32_t height);
   void CastTiles(const Frame& frame);
   void Show();
@@ -122,6 +133,7 @@ class ZR_CpuRayCaster : public ZR_VolumeRenderer {
   float m_fGloss = 0;
   float m_fOversampling = 1;
   bool m_bJitter = true;
+  bool m_bWideFetches = true;
   size_t m_nMemoryLimit = 0;
 
   // The loaded volume.
@@ -132,6 +144,11 @@ class ZR_CpuRayCaster : public ZR_VolumeRenderer {
   int32_t m_aBricks[3] = {0, 0, 0};
   std::vector<uint16_t> m_aBrickMin, m_aBrickMax;  // stored values
   std::vector<uint8_t> m_aBrickVisible;
+  // Per brick, the distance in bricks (the largest of the three axes' distances) to the nearest
+  // brick that shows, at most kMaxReach + 1: a ray crosses the empty cube around it at once.
+  std::vector<uint8_t> m_aBrickReach;
+  std::vector<uint8_t> m_aReachScratch[2];
+  double m_adShownBox[6] = {0, 0, 0, -1, -1, -1};  // low x, y, z, high x, y, z (voxel coordinates)
   int32_t m_aGroups[3] = {0, 0, 0};
   std::vector<uint16_t> m_aGroupMax;     // the largest stored value of each group
   std::vector<uint8_t> m_aGroupVisible;  // any of its bricks visible
@@ -144,6 +161,7 @@ class ZR_CpuRayCaster : public ZR_VolumeRenderer {
   std::vector<float> m_aRangeMax, m_aRangeMin;  // range tables of the step's terms (see Frame)
   std::vector<float> m_aPartAlpha;              // opacity of a half, quarter, ... of a step
   std::vector<int32_t> m_aRun;                  // runs of entries of the same step terms
+  std::vector<int32_t> m_aHiddenEnd;            // per hidden entry, the last of its hidden stretch; -1
   double m_dClassifiedLength = -1;
   int32_t m_nClassifiedMode = -1;
   bool m_bMipMonotonic = false;

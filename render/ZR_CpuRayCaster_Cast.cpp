@@ -84,10 +84,9 @@ static inline float SampleAt(const ZR_CpuRayCaster::Frame& f, float ux, float uy
   const float fx = std::clamp(ux - static_cast<float>(x0), 0.0f, 1.0f);
   const float fy = std::clamp(uy - static_cast<float>(y0), 0.0f, 1.0f);
   const float fz = std::clamp(uz - static_cast<float>(z0), 0.0f, 1.0f);
-  const int64_t ox = f.aDims[0] > 1 ? f.nStepX : 0;
-  const int64_t oy = f.aDims[1] > 1 ? f.nStepY : 0;
+  const int64_t ox = f.nNextX, oy = f.nNextY;
   const uint16_t* s0 = f.ppSlices[z0];
-  const uint16_t* s1 = f.ppSlices[f.aDims[2] > 1 ? z0 + 1 : z0];
+  const uint16_t* s1 = f.ppSlices[z0 + f.nNextZ];
   const int64_t o = int64_t{y0} * f.nStepY + int64_t{x0} * f.nStepX;
   const float a00 = s0[o] + fx * (static_cast<float>(s0[o + ox]) - s0[o]);
   const float a10 = s0[o + oy] + fx * (static_cast<float>(s0[o + oy + ox]) - s0[o + oy]);
@@ -96,6 +95,45 @@ static inline float SampleAt(const ZR_CpuRayCaster::Frame& f, float ux, float uy
   const float b0 = a00 + fy * (a10 - a00);
   const float b1 = a01 + fy * (a11 - a01);
   return (b0 + fz * (b1 - b0)) * f.fScale;
+}
+
+// The bilinear sample on voxel plane `plane` across axis m (the projections sample on the
+// planes, where the third weight is zero): half the voxels of a trilinear sample.
+static inline float PlaneSampleAt(const ZR_CpuRayCaster::Frame& f, int32_t m, int32_t plane, const float u[3]) {
+  if (m == 2) {
+    const int32_t x0 = CellOf(u[0], f.aMaxCell[0]), y0 = CellOf(u[1], f.aMaxCell[1]);
+    const float fx = std::clamp(u[0] - static_cast<float>(x0), 0.0f, 1.0f);
+    const float fy = std::clamp(u[1] - static_cast<float>(y0), 0.0f, 1.0f);
+    const uint16_t* s = f.ppSlices[plane] + int64_t{y0} * f.nStepY + int64_t{x0} * f.nStepX;
+    const float a0 = s[0] + fx * (static_cast<float>(s[f.nNextX]) - s[0]);
+    const float a1 = s[f.nNextY] + fx * (static_cast<float>(s[f.nNextY + f.nNextX]) - s[f.nNextY]);
+    return (a0 + fy * (a1 - a0)) * f.fScale;
+  }
+  const int32_t z0 = CellOf(u[2], f.aMaxCell[2]);
+  const float fz = std::clamp(u[2] - static_cast<float>(z0), 0.0f, 1.0f);
+  const uint16_t* s0 = f.ppSlices[z0];
+  const uint16_t* s1 = f.ppSlices[z0 + f.nNextZ];
+  int64_t o, across;
+  float w;
+  if (m == 0) {
+    const int32_t y0 = CellOf(u[1], f.aMaxCell[1]);
+    w = std::clamp(u[1] - static_cast<float>(y0), 0.0f, 1.0f);
+    o = int64_t{y0} * f.nStepY + int64_t{plane} * f.nStepX;
+    across = f.nNextY;
+  } else {
+    const int32_t x0 = CellOf(u[0], f.aMaxCell[0]);
+    w = std::clamp(u[0] - static_cast<float>(x0), 0.0f, 1.0f);
+    o = int64_t{plane} * f.nStepY + int64_t{x0} * f.nStepX;
+    across = f.nNextX;
+  }
+  const float a0 = s0[o] + w * (static_cast<float>(s0[o + across]) - s0[o]);
+  const float a1 = s1[o] + w * (static_cast<float>(s1[o + across]) - s1[o]);
+  return (a0 + fz * (a1 - a0)) * f.fScale;
+}
+
+// 0..1 to the nearest of 0..255 (no library call).
+static inline uint8_t ToByte(float value) {
+  return static_cast<uint8_t>(static_cast<int32_t>(std::clamp(value, 0.0f, 1.0f) * 255.0f + 0.5f));
 }
 
 static inline int32_t EntryOf(const ZR_CpuRayCaster::Frame& f, float value) {
@@ -152,14 +190,14 @@ static inline double BlockExit(const ZR_CpuRayCaster::Frame& f, double t, const 
       if (b == 0) continue;
       boundary = double(b) * (1 << shift);
     }
-    exit = std::min(exit, t + (boundary - u[a]) / dir[a]);
+    exit = std::min(exit, t + (boundary - u[a]) * f.adInvDir[a]);
   }
   return exit;
 }
 
 // One build for the cores that have AVX2 and FMA, one for any x86-64; the loader picks.
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
-__attribute__((target_clones("avx2,fma", "default")))
+__attribute__((target_clones("arch=x86-64-v4", "avx2,fma", "default")))
 #endif
 static void CastPixel(const ZR_CpuRayCaster::Frame& f, int32_t i, int32_t j, uint8_t* out) {
   std::memset(out, 0, 4);
@@ -185,7 +223,7 @@ static void CastPixel(const ZR_CpuRayCaster::Frame& f, int32_t i, int32_t j, uin
       if (u0[a] < lo || u0[a] > hi) return;
       continue;
     }
-    double ta = (lo - u0[a]) / f.adDir[a], tb = (hi - u0[a]) / f.adDir[a];
+    double ta = (lo - u0[a]) * f.adInvDir[a], tb = (hi - u0[a]) * f.adInvDir[a];
     if (ta > tb) std::swap(ta, tb);
     t0 = std::max(t0, ta);
     t1 = std::min(t1, tb);
@@ -197,6 +235,7 @@ static void CastPixel(const ZR_CpuRayCaster::Frame& f, int32_t i, int32_t j, uin
   int64_t n;
   bool single = false;
   const int32_t m = f.nMajor;
+  double plane0 = 0, planeStep = 0;
   if (f.nMode != 0) {
     // The projections sample where the ray crosses the voxel planes across its main axis:
     // along an axis the samples are the voxels themselves.
@@ -215,6 +254,8 @@ static void CastPixel(const ZR_CpuRayCaster::Frame& f, int32_t i, int32_t j, uin
     n = static_cast<int64_t>(std::llround(std::fabs(p1 - p0) / step)) + 1;
     if ((dm > 0 && p1 < p0) || (dm < 0 && p1 > p0)) return;
     first = (p0 - u0[m]) / dm;
+    plane0 = p0;
+    planeStep = dm > 0 ? step : -step;
   } else {
     const double jitter = f.bJitter ? Jitter(static_cast<uint32_t>(i), static_cast<uint32_t>(j)) : 0.5;
     first = t0 + jitter * ds;
@@ -228,55 +269,57 @@ static void CastPixel(const ZR_CpuRayCaster::Frame& f, int32_t i, int32_t j, uin
   }
   const float dir[3] = {static_cast<float>(f.adDir[0]), static_cast<float>(f.adDir[1]),
                         static_cast<float>(f.adDir[2])};
-
-  float colour[4] = {0, 0, 0, 0};
-  float transparency = 1;
-  int32_t best = -1;  // maximum: the highest visible entry so far (monotonic tables)
-  float extreme[4];
-  bool any = false;
-  if (f.nMode == 1) std::fill_n(extreme, 4, std::numeric_limits<float>::infinity());
-  else std::fill_n(extreme, 4, 0.0f);
-  int64_t lastBrick = -1;
-  int64_t currentK = -2, nextK = -2;
-  float currentValue = 0, nextValue = 0;
   const int32_t bx = f.aBricks[0], by = f.aBricks[1];
-
+  const int32_t mx = f.aMacro[0], my = f.aMacro[1];
+  const double inverseStep = 1.0 / ds;
   // Positions in float from the first sample on: a step adds what it always adds.
   const float start[3] = {static_cast<float>(u0[0] + first * f.adDir[0]), static_cast<float>(u0[1] + first * f.adDir[1]),
                           static_cast<float>(u0[2] + first * f.adDir[2])};
   const float step[3] = {static_cast<float>(ds * f.adDir[0]), static_cast<float>(ds * f.adDir[1]),
                          static_cast<float>(ds * f.adDir[2])};
-  const int32_t mx = f.aMacro[0], my = f.aMacro[1];
-  for (int64_t k = 0; k < n; ++k) {
-    const double t = single ? first : first + static_cast<double>(k) * ds;
-    const float kf = static_cast<float>(k);
-    float u[3] = {start[0] + kf * step[0], start[1] + kf * step[1], start[2] + kf * step[2]};
-    if (f.nMode != 0) u[m] = static_cast<float>(std::round((u0[m] + t * f.adDir[m])));  // on the plane exactly
-    const int32_t cx = CellOf(u[0], f.aMaxCell[0]), cy = CellOf(u[1], f.aMaxCell[1]), cz = CellOf(u[2], f.aMaxCell[2]);
-    const int64_t brick = (int64_t{cz >> kBrickShift} * by + (cy >> kBrickShift)) * bx + (cx >> kBrickShift);
-    if (brick != lastBrick) {
-      lastBrick = brick;
-      bool skip = !f.pVisible[brick];
-      if (!skip && f.nMode == 2 && f.bMonotonic && best >= 0)
-        skip = EntryOf(f, static_cast<float>(f.pBrickMax[brick]) * f.fScale) <= best;
-      if (skip) {
-        // A whole group of bricks at once where none of them shows.
-        const int64_t group = (int64_t{cz >> kGroupShift} * my + (cy >> kGroupShift)) * mx + (cx >> kGroupShift);
-        bool groupSkip = !f.pGroupVisible[group];
-        if (!groupSkip && f.nMode == 2 && f.bMonotonic && best >= 0)
-          groupSkip = EntryOf(f, static_cast<float>(f.pGroupMax[group]) * f.fScale) <= best;
-        const double exit = groupSkip ? BlockExit(f, t, u, dir, kGroupShift, f.aMacro)
-                                      : BlockExit(f, t, u, dir, kBrickShift, f.aBricks);
-        if (!(exit < t1)) break;
-        const double steps = (exit - first) / ds;
-        const auto whole = static_cast<int64_t>(steps);
-        const int64_t next = whole + (static_cast<double>(whole) < steps ? 1 : 0);
-        k = std::max(k, next - 1);  // the loop's increment takes it to `next` at least k + 1
-        continue;
+  // The first sample at or after t (the loops' next sample after a block is left).
+  auto sampleAfter = [&](double t) {
+    const double steps = (t - first) * inverseStep;
+    const auto whole = static_cast<int64_t>(steps);
+    return whole + (static_cast<double>(whole) < steps ? 1 : 0);
+  };
+
+  if (f.nMode != 0) {
+    // Projections: per sample, the brick it is in decides whether it can matter.
+    int32_t best = -1;  // maximum: the highest visible entry so far (monotonic tables)
+    float extreme[4];
+    bool any = false;
+    if (f.nMode == 1) std::fill_n(extreme, 4, std::numeric_limits<float>::infinity());
+    else std::fill_n(extreme, 4, 0.0f);
+    int64_t lastBrick = -1;
+    for (int64_t k = 0; k < n; ++k) {
+      const float kf = static_cast<float>(k);
+      // On the plane exactly: the plane's index, not a sum that may miss it.
+      const auto plane = static_cast<int32_t>(plane0 + static_cast<double>(k) * planeStep);
+      float u[3] = {start[0] + kf * step[0], start[1] + kf * step[1], start[2] + kf * step[2]};
+      u[m] = static_cast<float>(plane);
+      const int32_t cx = CellOf(u[0], f.aMaxCell[0]), cy = CellOf(u[1], f.aMaxCell[1]), cz = CellOf(u[2], f.aMaxCell[2]);
+      const int64_t brick = (int64_t{cz >> kBrickShift} * by + (cy >> kBrickShift)) * bx + (cx >> kBrickShift);
+      if (brick != lastBrick) {
+        lastBrick = brick;
+        bool skip = !f.pVisible[brick];
+        if (!skip && f.nMode == 2 && f.bMonotonic && best >= 0)
+          skip = EntryOf(f, static_cast<float>(f.pBrickMax[brick]) * f.fScale) <= best;
+        if (skip) {
+          // A whole group of bricks at once where none of them shows.
+          const int64_t group = (int64_t{cz >> kGroupShift} * my + (cy >> kGroupShift)) * mx + (cx >> kGroupShift);
+          bool groupSkip = !f.pGroupVisible[group];
+          if (!groupSkip && f.nMode == 2 && f.bMonotonic && best >= 0)
+            groupSkip = EntryOf(f, static_cast<float>(f.pGroupMax[group]) * f.fScale) <= best;
+          const double t = first + static_cast<double>(k) * ds;
+          const double exit = groupSkip ? BlockExit(f, t, u, dir, kGroupShift, f.aMacro)
+                                        : BlockExit(f, t, u, dir, kBrickShift, f.aBricks);
+          if (!(exit < t1)) break;
+          k = std::max(k, sampleAfter(exit) - 1);  // the loop's increment takes it one further at least
+          continue;
+        }
       }
-    }
-    if (f.nMode != 0) {
-      const int32_t e = EntryOf(f, SampleAt(f, u[0], u[1], u[2]));
+      const int32_t e = EntryOf(f, PlaneSampleAt(f, m, plane, u));
       const float* raw = f.pTable + 4 * e;
       if (!(raw[3] > ZR_CpuRayCaster::kAlphaCut)) continue;
       if (f.nMode == 1) {
@@ -287,41 +330,73 @@ static void CastPixel(const ZR_CpuRayCaster::Frame& f, int32_t i, int32_t j, uin
         for (int c = 0; c < 4; ++c) extreme[c] = std::max(extreme[c], raw[c]);
       }
       any = true;
-      continue;
     }
+    if (!any) return;
+    if (f.nMode == 2 && f.bMonotonic) std::copy_n(f.pTable + 4 * best, 4, extreme);
+    for (int c = 0; c < 4; ++c)
+      out[c] = ToByte(extreme[c]);
+    return;
+  }
 
-    // This sample and its neighbours (each is fetched once while the ray goes on).
-    const float v = k == nextK ? nextValue : SampleAt(f, u[0], u[1], u[2]);
-    auto valueAt = [&](int64_t kk) {
-      const float q = static_cast<float>(kk);
-      return SampleAt(f, start[0] + q * step[0], start[1] + q * step[1], start[2] + q * step[2]);
-    };
-    const float previous = k == 0 ? v : (k - 1 == currentK ? currentValue : valueAt(k - 1));
-    const float following = k + 1 < n ? valueAt(k + 1) : v;
-    currentK = k;
-    currentValue = v;
-    nextK = k + 1;
-    nextValue = following;
-    const int32_t e = EntryOf(f, v);
-    const int32_t low = EntryOf(f, std::min(v, std::min(previous, following)));
-    const int32_t high = EntryOf(f, std::max(v, std::max(previous, following)));
-    if (low == high && !(f.pTable[4 * e + 3] > ZR_CpuRayCaster::kAlphaCut)) continue;
-    // The length this sample stands for, shorter at the ray's ends.
+  // Compositing, front to back.
+  float colour[3] = {0, 0, 0};
+  float transparency = 1;
+  auto valueAt = [&](int64_t kk) {
+    const float q = static_cast<float>(kk);
+    return SampleAt(f, start[0] + q * step[0], start[1] + q * step[1], start[2] + q * step[2]);
+  };
+  auto add = [&](float alpha, const float* c, const float at[3]) {
+    float rgb[3] = {c[0], c[1], c[2]};
+    if (f.bShade) Shade(f, at[0], at[1], at[2], rgb);
+    const float w = transparency * alpha;
+    colour[0] += w * rgb[0];
+    colour[1] += w * rgb[1];
+    colour[2] += w * rgb[2];
+    transparency *= 1 - alpha;
+  };
+  // A step the table changes over (or a ray's end): the step is cut into parts that follow
+  // the change (a thin layer or a sharp edge would fall between samples); at the ray's ends
+  // the step is shorter.
+  auto partial = [&](int64_t k, int32_t e, int32_t low, int32_t high, const float u[3]) {
+    const double t = single ? first : first + static_cast<double>(k) * ds;
     const double from = single || k == 0 ? t0 : t - ds / 2;
     const double to = single || k == n - 1 ? t1 : t + ds / 2;
     const bool whole = !single && k != 0 && k != n - 1;
-    // Where the table changes much between the neighbours' values, the step is cut into
-    // parts that follow the change (a thin layer or a sharp edge would fall between samples).
     const int32_t level = f.pRun[low] == f.pRun[high] ? 0 : Parts(f, low, high);
     const int32_t parts = 1 << level;
     const double part = (to - from) / parts;
+    // The parts' middles: base + (p + 0.5) delta.
+    const float base[3] = {static_cast<float>(u0[0] + from * f.adDir[0]), static_cast<float>(u0[1] + from * f.adDir[1]),
+                           static_cast<float>(u0[2] + from * f.adDir[2])};
+    const float delta[3] = {static_cast<float>(part * f.adDir[0]), static_cast<float>(part * f.adDir[1]),
+                            static_cast<float>(part * f.adDir[2])};
+    float values[8];
+    if (parts > 1 && f.bWide) {
+      f.Fetch8(base, delta, 0.5f, values, nullptr);
+      if (whole && !f.bShade) {
+        // A hidden part's opacity is 0 in the table: adding it changes nothing, and costs
+        // less than a branch that guesses wrong.
+        const float* alphas = f.pPartAlpha + size_t(level - 1) * f.nEntries;
+        for (int32_t p = 0; p < parts; ++p) {
+          const int32_t entry = EntryOf(f, values[p]);
+          const float alpha = alphas[entry];
+          const float* c = f.pColour + 4 * entry;
+          const float w = transparency * alpha;
+          colour[0] += w * c[0];
+          colour[1] += w * c[1];
+          colour[2] += w * c[2];
+          transparency *= 1 - alpha;
+        }
+        return;
+      }
+    }
     for (int32_t p = 0; p < parts; ++p) {
       float at[3] = {u[0], u[1], u[2]};
       int32_t entry = e;
       if (parts > 1) {
-        const double tp = from + (p + 0.5) * part;
-        for (int a = 0; a < 3; ++a) at[a] = static_cast<float>(u0[a] + tp * f.adDir[a]);
-        entry = EntryOf(f, SampleAt(f, at[0], at[1], at[2]));
+        const float middle = static_cast<float>(p) + 0.5f;
+        for (int a = 0; a < 3; ++a) at[a] = base[a] + middle * delta[a];
+        entry = EntryOf(f, f.bWide ? values[p] : SampleAt(f, at[0], at[1], at[2]));
       }
       const float* raw = f.pTable + 4 * entry;
       if (!(raw[3] > ZR_CpuRayCaster::kAlphaCut)) continue;
@@ -331,26 +406,181 @@ static void CastPixel(const ZR_CpuRayCaster::Frame& f, int32_t i, int32_t j, uin
         alpha = raw[3] >= 1 ? 1.0f
                             : static_cast<float>(1.0 - std::pow(1.0 - std::clamp(static_cast<double>(raw[3]), 0.0, 1.0),
                                                                 part / f.dReference));
-      float rgb[3] = {c[0], c[1], c[2]};
-      if (f.bShade) Shade(f, at[0], at[1], at[2], rgb);
-      const float w = transparency * alpha;
-      colour[0] += w * rgb[0];
-      colour[1] += w * rgb[1];
-      colour[2] += w * rgb[2];
-      transparency *= 1 - alpha;
+      add(alpha, c, at);
     }
-    if (transparency < 1 - ZR_CpuRayCaster::kOpaque) break;
+  };
+
+  // Samples along the ray eight at a time where the wide fetch reads the volume.
+  float batch[8];
+  float batchRange[2] = {0, 0};  // the batch's smallest and largest value
+  int64_t batchStart = std::numeric_limits<int64_t>::min() / 2;
+  auto nextValue = [&](int64_t kk) {
+    if (!f.bWide) return valueAt(kk);
+    if (kk < batchStart || kk >= batchStart + 8) {
+      f.Fetch8(start, step, static_cast<float>(kk), batch, batchRange);
+      batchStart = kk;
+    }
+    return batch[kk - batchStart];
+  };
+
+  bool known = false;  // `previous` and `v` hold samples done - 1 and done
+  int64_t done = 0;    // the first sample not yet taken
+  float previous = 0, v = 0;
+  // Samples [from, to) in order; false once the ray is opaque.
+  auto march = [&](int64_t from, int64_t to) {
+    int64_t k = std::max(from, done);
+    if (k >= to) return true;
+    if (k != done || !known) {
+      // From one batch where there is one: it starts at the sample before.
+      previous = k == 0 ? 0 : (f.bWide ? nextValue(k - 1) : valueAt(k - 1));
+      v = nextValue(k);
+      if (k == 0) previous = v;
+      known = true;
+      if (batchStart == k - 1 && k + 6 < n - 1 && !single) {
+        // The batch holds samples k - 1 .. k + 6: where all are hidden, samples k .. k + 5
+        // add nothing.
+        const int32_t low = EntryOf(f, batchRange[0]), high = EntryOf(f, batchRange[1]);
+        if (f.pHiddenEnd[low] >= high) {
+          previous = batch[6];
+          v = batch[7];
+          k += 6;
+        }
+      }
+    }
+    for (; k < to; ++k) {
+      const float following = k + 1 < n ? nextValue(k + 1) : v;
+      if (batchStart == k + 1 && k >= 1 && k + 8 < n - 1 && !single) {
+        // Samples k .. k + 7 with their neighbours k - 1 .. k + 8 all in one run of hidden
+        // entries add nothing: past them at once.
+        const int32_t low = EntryOf(f, std::min(std::min(previous, v), batchRange[0]));
+        const int32_t high = EntryOf(f, std::max(std::max(previous, v), batchRange[1]));
+        if (f.pHiddenEnd[low] >= high) {
+          previous = batch[6];
+          v = batch[7];
+          k += 7;  // and the loop's increment
+          continue;
+        }
+      }
+      const int32_t low = EntryOf(f, std::min(v, std::min(previous, following)));
+      const int32_t high = EntryOf(f, std::max(v, std::max(previous, following)));
+      const int32_t e = EntryOf(f, v);
+      if (f.pHiddenEnd[low] >= high) {
+        // Hidden all through: nothing to add.
+      } else if (f.pRun[low] == f.pRun[high] && !single && k != 0 && k != n - 1) {
+        // The common step: the table does not change over it.
+        const float* c = f.pColour + 4 * e;
+        if (c[3] > 0) {
+          const float q = static_cast<float>(k);
+          const float at[3] = {start[0] + q * step[0], start[1] + q * step[1], start[2] + q * step[2]};
+          add(c[3], c, at);
+        }
+      } else if (low != high || f.pTable[4 * e + 3] > ZR_CpuRayCaster::kAlphaCut) {
+        const float q = static_cast<float>(k);
+        const float at[3] = {start[0] + q * step[0], start[1] + q * step[1], start[2] + q * step[2]};
+        partial(k, e, low, high, at);
+      }
+      previous = v;
+      v = following;
+      if (transparency < 1 - ZR_CpuRayCaster::kOpaque) return false;
+    }
+    done = k;
+    return true;
+  };
+
+  // The bricks along the ray, one after the other (a 3D DDA from the first sample on): the
+  // samples in a brick that shows are taken, with one more at each end, so that a sample on a
+  // boundary is never lost to rounding; a brick that shows nothing is stepped over.
+  // Only the box around the bricks that show can add to the picture: the walk starts at the
+  // last sample before the ray enters it and ends where the ray leaves it.
+  double inside0 = t0, inside1 = t1;
+  for (int a = 0; a < 3; ++a) {
+    if (f.adDir[a] == 0) {
+      if (u0[a] < f.adShownLow[a] || u0[a] > f.adShownHigh[a]) return;
+      continue;
+    }
+    double ta = (f.adShownLow[a] - u0[a]) * f.adInvDir[a], tb = (f.adShownHigh[a] - u0[a]) * f.adInvDir[a];
+    if (ta > tb) std::swap(ta, tb);
+    inside0 = std::max(inside0, ta);
+    inside1 = std::min(inside1, tb);
+  }
+  if (!(inside1 >= inside0)) return;
+  const int64_t kStart = single ? 0 : std::clamp<int64_t>(sampleAfter(inside0) - 1, 0, n - 1);
+  const float kStartF = static_cast<float>(kStart);
+  const float walkStart[3] = {start[0] + kStartF * step[0], start[1] + kStartF * step[1], start[2] + kStartF * step[2]};
+  const double walkFirst = single ? first : first + static_cast<double>(kStart) * ds;
+  const double walkEnd = std::min(t1, inside1);
+
+  int32_t b[3], last[3], move[3];
+  double next[3], across[3];
+  for (int a = 0; a < 3; ++a) {
+    b[a] = CellOf(walkStart[a], f.aMaxCell[a]) >> kBrickShift;
+    last[a] = f.aBricks[a] - 1;
+    const double inverse = f.adInvDir[a];
+    if (dir[a] > 0) {
+      move[a] = 1;
+      next[a] = b[a] < last[a] ? walkFirst + (double((b[a] + 1) << kBrickShift) - walkStart[a]) * inverse
+                               : std::numeric_limits<double>::infinity();
+      across[a] = double(ZR_CpuRayCaster::kBrickSize) * inverse;
+    } else if (dir[a] < 0) {
+      move[a] = -1;
+      next[a] = b[a] > 0 ? walkFirst + (double(b[a] << kBrickShift) - walkStart[a]) * inverse
+                         : std::numeric_limits<double>::infinity();
+      across[a] = -double(ZR_CpuRayCaster::kBrickSize) * inverse;
+    } else {
+      move[a] = 0;
+      next[a] = std::numeric_limits<double>::infinity();
+      across[a] = 0;
+    }
+  }
+  const int64_t strides[3] = {1, bx, int64_t{bx} * by};
+  int64_t brick = (int64_t{b[2]} * by + b[1]) * bx + b[0];
+  double enter = walkFirst;
+  constexpr double kInfinity = std::numeric_limits<double>::infinity();
+  while (true) {
+    const int a = next[0] < next[1] ? (next[0] < next[2] ? 0 : 2) : (next[1] < next[2] ? 1 : 2);
+    const uint8_t reach = f.pReach[brick];
+    if (reach > 1) {
+      // No brick within reach - 1 of this one shows: on to where the ray leaves that cube.
+      const int32_t r = reach - 1;
+      double leave = kInfinity;
+      int32_t axis = 0;
+      for (int c = 0; c < 3; ++c) {
+        const int32_t room = move[c] > 0 ? last[c] - b[c] : (move[c] < 0 ? b[c] : 0);
+        const double out = room > r ? next[c] + r * across[c] : kInfinity;
+        if (out < leave) {
+          leave = out;
+          axis = c;
+        }
+      }
+      if (!(leave < walkEnd)) break;
+      for (int c = 0; c < 3; ++c) {
+        if (!(next[c] <= leave)) continue;
+        const int32_t room = move[c] > 0 ? last[c] - b[c] : b[c];
+        const int32_t crossed =
+            std::min(c == axis ? r + 1 : static_cast<int32_t>((leave - next[c]) / across[c]) + 1, room);
+        b[c] += move[c] * crossed;
+        next[c] = b[c] == (move[c] > 0 ? last[c] : 0) ? kInfinity : next[c] + crossed * across[c];
+      }
+      brick = (int64_t{b[2]} * by + b[1]) * bx + b[0];
+      enter = leave;
+      continue;
+    }
+    const double leave = next[a];
+    if (reach == 0) {
+      const int64_t from = std::max<int64_t>(sampleAfter(enter) - 1, 0);
+      const int64_t to = leave < t1 ? std::min(sampleAfter(leave) + 1, n) : n;
+      if (!march(from, to)) break;
+    }
+    if (!(leave < walkEnd)) break;
+    enter = leave;
+    b[a] += move[a];
+    brick += move[a] * strides[a];
+    next[a] = b[a] == (move[a] > 0 ? last[a] : 0) ? kInfinity : next[a] + across[a];
   }
 
-  if (f.nMode == 0) {
-    colour[3] = 1 - transparency;
-  } else {
-    if (!any) return;
-    if (f.nMode == 2 && f.bMonotonic) std::copy_n(f.pTable + 4 * best, 4, extreme);
-    std::copy_n(extreme, 4, colour);
-  }
+  const float rgba[4] = {colour[0], colour[1], colour[2], 1 - transparency};
   for (int c = 0; c < 4; ++c)
-    out[c] = static_cast<uint8_t>(std::lround(std::clamp(colour[c], 0.0f, 1.0f) * 255.0f));
+    out[c] = ToByte(rgba[c]);
 }
 
 bool ZR_CpuRayCaster::SetUpFrame(Frame& f, int32_t width, int32_t height) {
@@ -390,6 +620,7 @@ bool ZR_CpuRayCaster::SetUpFrame(Frame& f, int32_t width, int32_t height) {
     f.adAcross[k] = voxel.At(k, 0) * f.dPixelX;
     f.adUp[k] = voxel.At(k, 1) * f.dPixelY;
     f.adDir[k] = -voxel.At(k, 2);
+    f.adInvDir[k] = f.adDir[k] != 0 ? 1 / f.adDir[k] : 0;
   }
 
   // Clip planes: the VOI's six and the cut's one or two, in eye coordinates.
@@ -458,6 +689,21 @@ bool ZR_CpuRayCaster::SetUpFrame(Frame& f, int32_t width, int32_t height) {
   f.fNormalise = 1.0f / static_cast<float>(entries);
 
   f.ppSlices = m_oSource.apSlices.data();
+  f.nNextX = d[0] > 1 ? m_oSource.nStepX : 0;
+  f.nNextY = d[1] > 1 ? m_oSource.nStepY : 0;
+  f.nNextZ = d[2] > 1 ? 1 : 0;
+  // The wide fetch reads a voxel and its neighbour along x in one.
+  f.bWide = m_bWideFetches && Frame::WideAvailable() && f.nNextX == 1;
+  const std::vector<const uint16_t*>& slices = m_oSource.apSlices;
+  if (f.bWide && d[2] > 1) {
+    // As addresses: the slices may be separate blocks that happen to lie evenly.
+    auto at = [&slices](size_t z) { return static_cast<int64_t>(reinterpret_cast<uintptr_t>(slices[z])); };
+    const int64_t bytes = at(1) - at(0);
+    const int64_t stepZ = bytes / int64_t{sizeof(uint16_t)};
+    bool even = bytes > 0 && bytes % int64_t{sizeof(uint16_t)} == 0 && stepZ * int64_t{d[2]} < (int64_t{1} << 31);
+    for (size_t z = 2; even && z < slices.size(); ++z) even = at(z) - at(z - 1) == bytes;
+    f.nSliceStep = even ? stepZ : 0;
+  }
   f.nStepX = m_oSource.nStepX;
   f.nStepY = m_oSource.nStepY;
   f.fScale = m_oSource.fScale;
@@ -467,6 +713,11 @@ bool ZR_CpuRayCaster::SetUpFrame(Frame& f, int32_t width, int32_t height) {
     f.aBricks[k] = m_aBricks[k];
   }
   f.pVisible = m_aBrickVisible.data();
+  f.pReach = m_aBrickReach.data();
+  for (int k = 0; k < 3; ++k) {
+    f.adShownLow[k] = m_adShownBox[k];
+    f.adShownHigh[k] = m_adShownBox[3 + k];
+  }
   f.pGroupVisible = m_aGroupVisible.data();
   f.pGroupMax = m_aGroupMax.data();
   for (int k = 0; k < 3; ++k) f.aMacro[k] = m_aGroups[k];
@@ -475,6 +726,7 @@ bool ZR_CpuRayCaster::SetUpFrame(Frame& f, int32_t width, int32_t height) {
   f.pTable = m_aRawTable.data();
   f.pRangeMax = m_aRangeMax.data();
   f.pRun = m_aRun.data();
+  f.pHiddenEnd = m_aHiddenEnd.data();
   f.pPartAlpha = m_aPartAlpha.data();
   f.pRangeMin = m_aRangeMin.data();
   f.bMonotonic = m_bMipMonotonic;

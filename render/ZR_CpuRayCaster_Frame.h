@@ -15,6 +15,7 @@ struct ZR_CpuRayCaster::Frame {
   double dEnd = 0;    // largest t
   // Voxel coordinates of pixel (0, 0) at t = 0, per pixel step, and per unit of t.
   double adOrigin[3] = {}, adAcross[3] = {}, adUp[3] = {}, adDir[3] = {};
+  double adInvDir[3] = {};  // 1 / adDir (0 where adDir is 0)
   // Clip half-spaces in eye coordinates: n . e + d >= 0 is kept.
   int32_t nPlanes = 0;
   double aadPlanes[kMaxPlanes][4] = {};
@@ -31,11 +32,21 @@ struct ZR_CpuRayCaster::Frame {
   // Volume.
   const uint16_t* const* ppSlices = nullptr;
   int64_t nStepX = 1, nStepY = 0;
+  // Elements from a voxel to its neighbour in x and y, slices to the next in z (0 along an
+  // axis of one voxel, where the edge voxel stands for its neighbour).
+  int64_t nNextX = 0, nNextY = 0;
+  int32_t nNextZ = 0;
+  // Elements from one slice to the next where the slices lie evenly in one buffer and every
+  // offset fits 31 bits (the wide fetch then adds one offset to the first slice); else 0.
+  int64_t nSliceStep = 0;
   float fScale = 1;
   int32_t aDims[3] = {0, 0, 0};
   int32_t aMaxCell[3] = {0, 0, 0};
   int32_t aBricks[3] = {0, 0, 0};
   const uint8_t* pVisible = nullptr;
+  const uint8_t* pReach = nullptr;
+  // The box (voxel coordinates) around the bricks that show; empty (low > high) when none do.
+  double adShownLow[3] = {0, 0, 0}, adShownHigh[3] = {-1, -1, -1};  // per brick, bricks to the nearest that shows (0: it shows)
   int32_t aMacro[3] = {0, 0, 0};  // groups of bricks along each axis
   const uint8_t* pGroupVisible = nullptr;
   const uint16_t* pGroupMax = nullptr;
@@ -48,9 +59,21 @@ struct ZR_CpuRayCaster::Frame {
   const float* pRangeMin = nullptr;
   // Runs of entries over which a step's terms do not change: the same number along a run.
   const int32_t* pRun = nullptr;
+  // Per entry: when hidden, the last entry of the stretch of hidden entries it is in (a step
+  // whose values stay in [i, pHiddenEnd[i]] adds nothing); -1 when shown.
+  const int32_t* pHiddenEnd = nullptr;
   // Per level l = 1..4, per entry: the opacity of a 2^l-th of a step.
   const float* pPartAlpha = nullptr;
   int32_t nEntries = 0;
   bool bMonotonic = false;
   uint8_t* pPixels = nullptr;
+  // The eight-wide fetch can read this volume on this processor.
+  bool bWide = false;
+
+  // Eight trilinear samples at base + (index + i) * delta, i = 0..7 (voxel coordinates), as
+  // the scalar sample takes them, and (range not null) their smallest and largest; only where
+  // bWide.
+  void Fetch8(const float base[3], const float delta[3], float index, float out[8], float* range) const;
+  // The processor has the eight-wide fetch's instructions.
+  static bool WideAvailable();
 };

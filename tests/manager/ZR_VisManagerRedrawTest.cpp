@@ -295,6 +295,32 @@ TEST_F(Redraw, TheCpuRayCasterDrawsTheThreeDViewWhenChosen) {
   EXPECT_EQ(manager->CurrentRenderer(), &manager->TextureRenderer());
 }
 
+// Right after a load the MPR screen shows and the 3D view behind it is shaded (the grey mode
+// drops shading on the 3D screen only). With the settings' shading terms both renderers draw
+// it lit; a manager that never applied them shades with terms of zero, which draws any shaded
+// picture black, the slicer's as the caster's.
+TEST_F(Redraw, BehindTheMprScreenTheCasterShadesTheThreeDViewAsTheSlicerDoes) {
+  Start();
+  ShowVolume();
+  ZR_Vis3DSettings settings;
+  settings.Renderer().renderer3d = ZR_RendererChoice::kCpu;
+  manager->SetSettingsModel(&settings);
+  for (int32_t item : {ZR_SettingItem::Brightness, ZR_SettingItem::Contrast, ZR_SettingItem::Glossiness})
+    manager->ApplySetting(item);
+  ASSERT_TRUE(manager->IsShading());
+  manager->SelectQuality(0, true);
+  ASSERT_EQ(manager->CurrentRenderer(), &manager->RendererChoice().Caster());
+  manager->RedrawPanel(ZR_Panel::View3D);
+  const int64_t caster = Lit(0);
+  settings.Renderer().renderer3d = ZR_RendererChoice::kOpenGl;
+  manager->SelectQuality(0, true);
+  manager->TextureRenderer().Invalidate();
+  manager->RedrawPanel(ZR_Panel::View3D);
+  const int64_t slicer = Lit(0);
+  EXPECT_GT(slicer, 100);
+  EXPECT_NEAR(caster, slicer, slicer / 10);
+}
+
 TEST_F(Redraw, ReadPanelCutsTheSizeToMultiplesOfFour) {
   Start();
   ASSERT_TRUE(panels->Resize(0, 1023, 767));

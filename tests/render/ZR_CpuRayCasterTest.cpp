@@ -396,6 +396,53 @@ TEST(CpuRayCaster, OneTwoAndEightThreadsDrawTheSamePictureBitForBit) {
   EXPECT_GT(std::count_if(pictures[0].begin(), pictures[0].end(), [](uint8_t v) { return v > 0; }), 1000);
 }
 
+// Where the processor has the eight-wide fetch, the portable one (every other machine's)
+// draws the same picture but for the last bit of a sample.
+TEST(CpuRayCaster, ThePortableFetchDrawsWhatTheWideOneDraws) {
+  const int32_t dims[3] = {48, 40, 36};
+  const float scale[3] = {1, 1, 1.3f};
+  CasterScene scene;
+  ASSERT_EQ(scene.Load(dims, scale, ZR_TestVolume::Phantom(dims)), VR_OK);
+  for (int e = 0; e < 4096; ++e) {
+    const float v = std::clamp((e - 400) / 3000.0f, 0.0f, 1.0f);
+    SetEntry(scene.Table(), e, v, 0.5f, 1 - v, e > 2000 ? 0.6f : 0.1f * v);
+  }
+  scene.shared.ResetRotation(scene.caster, true);
+  const Rotation turn = Rotation::About(35, 1, 2, 0.5);
+  float r[16];
+  turn.ToGl(r);
+  scene.shared.SetRotation(r);
+  const std::vector<uint8_t> wide = scene.Cast(96, 80);
+  scene.caster.SetWideFetches(false);
+  const std::vector<uint8_t> portable = scene.Cast(96, 80);
+  // The slices in blocks of their own (as a study's are), not evenly in one buffer.
+  std::vector<std::vector<uint16_t>> blocks;
+  ZR_SliceStack stack = ZR_TestVolume::Stack(scene.voxels, dims);
+  const size_t slice = size_t(dims[0]) * dims[1];
+  for (int32_t z = 0; z < dims[2]; ++z)
+    blocks.emplace_back(scene.voxels.begin() + slice * z, scene.voxels.begin() + slice * (z + 1));
+  for (int32_t z = 0; z < dims[2]; ++z) stack.apSlices[size_t(z)] = blocks[size_t(z)].data();
+  stack.nValueRange = 4095;
+  scene.shared.SetSliceStack(stack);
+  ASSERT_EQ(scene.caster.LoadVolume(), VR_OK);
+  scene.shared.SetRotation(r);
+  scene.caster.SetWideFetches(true);
+  const std::vector<uint8_t> apart = scene.Cast(96, 80);
+  for (const std::vector<uint8_t>* other : {&portable, &apart}) {
+    ASSERT_EQ(wide.size(), other->size());
+    int32_t most = 0;
+    int64_t sum = 0;
+    for (size_t k = 0; k < wide.size(); ++k) {
+      const int32_t d = std::abs(int(wide[k]) - int((*other)[k]));
+      most = std::max(most, d);
+      sum += d;
+    }
+    EXPECT_LE(most, 2);
+    EXPECT_LT(double(sum) / double(wide.size()), 0.05);
+  }
+  EXPECT_GT(std::count_if(wide.begin(), wide.end(), [](uint8_t v) { return v > 0; }), 1000);
+}
+
 TEST(CpuRayCaster, BadInputGivesCorrectOrEmptyPictures) {
   auto ramp = [](float* table) {
     for (int e = 0; e < 4096; ++e) {
