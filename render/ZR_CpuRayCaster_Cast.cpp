@@ -195,6 +195,9 @@ static inline double BlockExit(const ZR_CpuRayCaster::Frame& f, double t, const 
   return exit;
 }
 
+// The ray's helpers go into each build of the ray below (a lambda is not cloned with it).
+#define ZR_INLINE __attribute__((always_inline))
+
 // One build for the cores that have AVX2 and FMA, one for any x86-64; the loader picks.
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
 __attribute__((target_clones("arch=x86-64-v4", "avx2,fma", "default")))
@@ -278,7 +281,7 @@ static void CastPixel(const ZR_CpuRayCaster::Frame& f, int32_t i, int32_t j, uin
   const float step[3] = {static_cast<float>(ds * f.adDir[0]), static_cast<float>(ds * f.adDir[1]),
                          static_cast<float>(ds * f.adDir[2])};
   // The first sample at or after t (the loops' next sample after a block is left).
-  auto sampleAfter = [&](double t) {
+  auto sampleAfter = [&](double t) ZR_INLINE {
     const double steps = (t - first) * inverseStep;
     const auto whole = static_cast<int64_t>(steps);
     return whole + (static_cast<double>(whole) < steps ? 1 : 0);
@@ -341,11 +344,11 @@ static void CastPixel(const ZR_CpuRayCaster::Frame& f, int32_t i, int32_t j, uin
   // Compositing, front to back.
   float colour[3] = {0, 0, 0};
   float transparency = 1;
-  auto valueAt = [&](int64_t kk) {
+  auto valueAt = [&](int64_t kk) ZR_INLINE {
     const float q = static_cast<float>(kk);
     return SampleAt(f, start[0] + q * step[0], start[1] + q * step[1], start[2] + q * step[2]);
   };
-  auto add = [&](float alpha, const float* c, const float at[3]) {
+  auto add = [&](float alpha, const float* c, const float at[3]) ZR_INLINE {
     float rgb[3] = {c[0], c[1], c[2]};
     if (f.bShade) Shade(f, at[0], at[1], at[2], rgb);
     const float w = transparency * alpha;
@@ -357,7 +360,7 @@ static void CastPixel(const ZR_CpuRayCaster::Frame& f, int32_t i, int32_t j, uin
   // A step the table changes over (or a ray's end): the step is cut into parts that follow
   // the change (a thin layer or a sharp edge would fall between samples); at the ray's ends
   // the step is shorter.
-  auto partial = [&](int64_t k, int32_t e, int32_t low, int32_t high, const float u[3]) {
+  auto partial = [&](int64_t k, int32_t e, int32_t low, int32_t high, const float u[3]) ZR_INLINE {
     const double t = single ? first : first + static_cast<double>(k) * ds;
     const double from = single || k == 0 ? t0 : t - ds / 2;
     const double to = single || k == n - 1 ? t1 : t + ds / 2;
@@ -414,7 +417,7 @@ static void CastPixel(const ZR_CpuRayCaster::Frame& f, int32_t i, int32_t j, uin
   float batch[8];
   float batchRange[2] = {0, 0};  // the batch's smallest and largest value
   int64_t batchStart = std::numeric_limits<int64_t>::min() / 2;
-  auto nextValue = [&](int64_t kk) {
+  auto nextValue = [&](int64_t kk) ZR_INLINE {
     if (!f.bWide) return valueAt(kk);
     if (kk < batchStart || kk >= batchStart + 8) {
       f.Fetch8(start, step, static_cast<float>(kk), batch, batchRange);
@@ -427,7 +430,7 @@ static void CastPixel(const ZR_CpuRayCaster::Frame& f, int32_t i, int32_t j, uin
   int64_t done = 0;    // the first sample not yet taken
   float previous = 0, v = 0;
   // Samples [from, to) in order; false once the ray is opaque.
-  auto march = [&](int64_t from, int64_t to) {
+  auto march = [&](int64_t from, int64_t to) ZR_INLINE {
     int64_t k = std::max(from, done);
     if (k >= to) return true;
     if (k != done || !known) {
