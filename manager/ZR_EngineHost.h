@@ -141,6 +141,12 @@ class ZR_EngineHost {
   virtual bool IsSoftwareRendering() const = 0;
   // The listener to the engine's own work; null: none.
   virtual ZR_EngineObserver* Observer() const = 0;
+  // The engine's rendering context and panels are set up.
+  virtual bool IsInitialised() const = 0;
+  // The 3D views are drawn by the 3D-texture renderer (not the CPU ray caster).
+  virtual bool DrawsWithSlicer() const = 0;
+  // After a 3D frame of a panel is complete: its record and the texts over it.
+  virtual void FinishFrame(int32_t index) = 0;
   // The curved-MPR window's picture as a capture: false when there is none to take.
   virtual bool MakeCurveCapture(ZR_Image* image) = 0;
 

@@ -32,26 +32,6 @@ struct ZR_ScreenState {
     int32_t aSize[2] = {0, 0};
   };
   LastFrame oLastFrame;
-  // A full-quality frame of a 3D panel drawn in parts into its back buffer while the panel
-  // shows the interactive frame drawn at once: the slices [0, nNext) of nCount are drawn.
-  // What it was started for (the view's rotation, window and viewport, the blend mode); a
-  // part that finds them changed starts the frame over.
-  struct Refinement {
-    bool bPending = false;
-    int32_t nPanel = -1;
-    int32_t nNext = 0;
-    int32_t nCount = 0;
-    int32_t nPartSlices = 0;
-    int32_t aSize[2] = {0, 0};
-    float afRotation[16] = {};
-    float afWindow[4] = {};
-    int32_t nBlendMode = 0;
-    double dPartMs = 120.0;    // what one part should take
-    int64_t nPartsDrawn = 0;   // since the engine started, every part of every frame
-    int64_t nCompleted = 0;    // frames finished in parts
-  };
-  Refinement oRefine;
-  bool bStepwiseRefinement = false;
   bool bSnapshotMode = false;
   int32_t nSavedCursor = 0;  // panel 0's cursor while snapshot mode shows its own
   ZR_TrackballView oTrackball{1024, 768, 512.0};

@@ -37,6 +37,7 @@
 #include "manager/ZR_VoiController.h"
 #include "manager/ZR_SlabController.h"
 #include "manager/ZR_CutController.h"
+#include "manager/ZR_RefinementController.h"
 #include "mpr/MprViewInfo.h"
 #include "mpr/ZR_MprPane.h"
 #include "dicom/ZR_VolumeLoader.h"
@@ -160,28 +161,17 @@ class ZR_VisManager : public ZR_Engine,
     return m_oTexture3dRenderer.FramesDrawn() + m_oRendererChoice.Caster().FramesDrawn();
   }
 
-  // --- Full quality in parts (ZR_VisManager_Refine.cpp) ------------------------------------
-  // With stepwise refinement on, a full-quality frame of panel 0 is not drawn at once (seconds
-  // on a software rasteriser, during which nothing answers): the panel shows an
-  // interactive-quality frame straight away and the full one is drawn in parts, each taking a
-  // fraction of a second, by RefineStep, which the window calls from its event loop. Anything
-  // that draws panel 0 anew, another screen, a load or a capture abandons the frame in parts.
-  // Off by default: a caller that reads pictures gets full quality at once.
-  void SetStepwiseRefinement(bool on) override;
-  bool StepwiseRefinement() const { return m_oScreen.bStepwiseRefinement; }
-  bool RefinementPending() const override { return m_oScreen.oRefine.bPending; }
-  // What one part should take (120 ms; tests shorten it to see many parts).
-  void SetRefinementPartMs(double ms) { m_oScreen.oRefine.dPartMs = ms > 0 ? ms : 1.0; }
-  // Draws the next part; the last one shows the frame. True while parts remain.
-  bool RefineStep() override;
-  // Draws the remaining parts at once (before the picture is read).
-  void FinishRefinement();
-  void CancelRefinement();
-  // How much of the pending frame is drawn, 0..100; -1 when none is pending.
-  int32_t RefinementPercent() const override;
-  // What the parts drew so far: parts of every frame, and frames finished in parts.
-  int64_t RefinementPartsDrawn() const { return m_oScreen.oRefine.nPartsDrawn; }
-  int64_t RefinementsCompleted() const { return m_oScreen.oRefine.nCompleted; }
+  // --- Full quality in parts (ZR_RefinementController) ------------------------------------------
+  void SetStepwiseRefinement(bool on) override { m_oRefine.SetEnabled(on); }
+  bool StepwiseRefinement() const { return m_oRefine.Enabled(); }
+  bool RefinementPending() const override { return m_oRefine.Pending(); }
+  void SetRefinementPartMs(double ms) { m_oRefine.SetPartMs(ms); }
+  bool RefineStep() override { return m_oRefine.Step(); }
+  void FinishRefinement() { m_oRefine.Finish(); }
+  void CancelRefinement() { m_oRefine.Cancel(); }
+  int32_t RefinementPercent() const override { return m_oRefine.Percent(); }
+  int64_t RefinementPartsDrawn() const { return m_oRefine.PartsDrawn(); }
+  int64_t RefinementsCompleted() const { return m_oRefine.Completed(); }
   // Whether the last 3D frame drawn was of interactive quality (the reduced copy or the
   // interaction sampling rate).
   bool LastFrameInteractive() const;
@@ -590,11 +580,6 @@ class ZR_VisManager : public ZR_Engine,
   // --- Drawing (ZR_VisManager_Redraw.cpp, ZR_VisManager_Panels.cpp) --------------------------
   // The last 3D frame was drawn into this panel at its present size and is still current.
   bool HoldsLastFrame(int32_t index) const;
-  // Draw3DPanel's choice: a full-quality frame of this panel goes in parts.
-  bool DrawsInParts(int32_t index, float panX, float panY, float zoom, bool swap, bool offscreen) const;
-  void StartRefinement(int32_t index);
-  // Whether the view the pending frame was started for is still the one shown.
-  bool RefinementStillMatches() const;
   // What every 3D frame of a panel does after the renderer: the last frame's record, the texts
   // over it.
   void RecordLastFrame(int32_t index, bool offscreen);
@@ -748,6 +733,11 @@ class ZR_VisManager : public ZR_Engine,
   bool Make3DViewCurrent() override { return MakePanelCurrent(ZR_Panel::View3D) != nullptr; }
   void UploadLut() override { m_oTexture3dRenderer.UploadLut(); }
   ZR_RunState& Run() override { return m_oRun; }
+  bool DrawsWithSlicer() const override { return m_pRenderer == &m_oTexture3dRenderer; }
+  void FinishFrame(int32_t index) override {
+    RecordLastFrame(index, false);
+    Draw3DOverlays(index);
+  }
   ZR_EngineObserver* Observer() const override { return m_pObserver; }
   ZR_LoadState& Load() override { return m_oLoad; }
   ZR_VolumeLoader& Loader() override { return *this; }
@@ -770,4 +760,5 @@ class ZR_VisManager : public ZR_Engine,
   ZR_VoiController m_oVoi{*this};
   ZR_SlabController m_oSlab{*this, m_oMpr, m_oCapture};
   ZR_CutController m_oCut{*this, m_oMpr};
+  ZR_RefinementController m_oRefine{*this, m_oCut, m_oMipThreshold};
 };

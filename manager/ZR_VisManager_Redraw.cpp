@@ -68,8 +68,8 @@ void ZR_VisManager::Draw3DPanel(int32_t index, float panX, float panY, float zoo
   if (!m_oVolume.bLoaded || m_oRun.bDrawing || (m_oAdapter.bSoftwareRendering && m_pRenderer != &m_oRendererChoice.Caster()))
     return;
   // The panel's back buffer holds the parts drawn so far: whatever draws it now starts anew.
-  if (m_oScreen.oRefine.bPending && m_oScreen.oRefine.nPanel == index) {
-    CancelRefinement();
+  if (m_oRefine.PendingFor(index)) {
+    m_oRefine.Cancel();
     m_pRenderer->SetNeedsRender(true);
   }
   const ZR_ScopedFlag drawing(m_oRun.bDrawing);
@@ -81,7 +81,7 @@ void ZR_VisManager::Draw3DPanel(int32_t index, float panX, float panY, float zoo
   if (offscreen) m_oPainter.Viewport(0, 0, m_pViewports->Width(index), m_pViewports->Height(index));
 
   // A full-quality frame in parts shows the interactive one first.
-  const bool inParts = DrawsInParts(index, panX, panY, zoom, swap, offscreen);
+  const bool inParts = m_oRefine.DrawsInParts(index, panX, panY, zoom, swap, offscreen);
   if (inParts) {
     SelectQuality(m_oScreen.nStillQuality, false);
     m_pRenderer->SetNeedsRender(true);
@@ -104,7 +104,7 @@ void ZR_VisManager::Draw3DPanel(int32_t index, float panX, float panY, float zoo
   if (threshold) m_oMipThreshold.Restore();
   if (inParts) {
     SelectQuality(0, false);
-    StartRefinement(index);
+    m_oRefine.Start(index);
   }
 }
 
@@ -232,12 +232,11 @@ void ZR_VisManager::Repaint(int32_t index) {
   if (m_oRun.bDrawing || OffscreenCapture() || m_oRun.bBusy) return;
   // A panel whose full-quality frame is being drawn in parts shows its interactive frame
   // again; only when it cannot (or its size changed) is the frame started anew.
-  if (m_oScreen.oRefine.bPending && m_oScreen.oRefine.nPanel == index) {
+  if (m_oRefine.PendingFor(index)) {
     ZR_DrawSurface* surface = m_pViewports ? m_pViewports->aSurfaces[index] : nullptr;
-    if (surface && m_pViewports->Width(index) == m_oScreen.oRefine.aSize[0] &&
-        m_pViewports->Height(index) == m_oScreen.oRefine.aSize[1] && surface->ShowAgain())
+    if (surface && m_oRefine.SizeIs(m_pViewports->Width(index), m_pViewports->Height(index)) && surface->ShowAgain())
       return;
-    CancelRefinement();
+    m_oRefine.Cancel();
     m_pRenderer->Invalidate();
   }
   // Only a change of quality invalidates here (the copy or the sampling rate changes).

@@ -193,15 +193,13 @@ void ZR_VisManager::Enable3dToolControls(bool on) {
 
 void ZR_VisManager::RenderFullQuality() {
   // Asked for explicitly: drawn at once, not in parts.
-  const bool stepwise = m_oScreen.bStepwiseRefinement;
-  m_oScreen.bStepwiseRefinement = false;
-  CancelRefinement();
+  m_oRefine.Suspend(true);
   {
     const ZR_ScopedFlag busy(m_oRun.bBusy);
     SelectQuality(0, true);
     RedrawPanel(ZR_Panel::View3D);
   }
-  m_oScreen.bStepwiseRefinement = stepwise;
+  m_oRefine.Suspend(false);
 }
 
 void ZR_VisManager::ResetView() {

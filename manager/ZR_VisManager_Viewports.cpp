@@ -137,7 +137,7 @@ std::unique_ptr<uint8_t[]> ZR_VisManager::ReadPanel(int32_t index, int32_t* widt
   if (height) *height = 0;
   if (!m_pViewports || !Gl() || index < 0 || index >= ZR_ViewportTable::kSurfaceCount) return nullptr;
   // A picture being drawn in parts is finished first: the reader gets full quality.
-  if (m_oScreen.oRefine.bPending && m_oScreen.oRefine.nPanel == index) FinishRefinement();
+  if (m_oRefine.PendingFor(index)) m_oRefine.Finish();
   int32_t w = m_pViewports->Width(index);
   int32_t h = m_pViewports->Height(index);
   // During a capture the picture is in the offscreen buffer, which has one buffer.
